@@ -52,6 +52,8 @@ QFont labelFont(KeyTone tone) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(tone == KeyTone::Dark ? 12 : 10);
     font.setBold(true);
+    if (tone == KeyTone::Dark)
+        font.setStretch(QFont::SemiCondensed);
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setStyleStrategy(
         QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));

@@ -137,7 +137,7 @@ QImage drawKnobIcon() {
     const QPointF to = centre + dir * 13.0;
     p.setPen(QPen(rgb(255, 150, 40, 90), 4.0, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(from, to);
-    p.setPen(QPen(rgb(255, 168, 48), 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(rgb(255, 168, 48), 2.6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(from, to);
     p.setPen(QPen(rgb(255, 226, 160), 0.8, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(from + dir * 0.6, to - dir * 0.6);
@@ -192,13 +192,7 @@ void drawWarning(QPainter& p) {
     p.drawPath(triangle);
     p.setPen(Qt::NoPen);
     p.setBrush(rgb(32, 28, 20));
-    QPainterPath stem;
-    stem.moveTo(7.0, 5.0);
-    stem.lineTo(9.0, 5.0);
-    stem.lineTo(8.6, 10.0);
-    stem.lineTo(7.4, 10.0);
-    stem.closeSubpath();
-    p.drawPath(stem);
+    p.drawRect(QRectF(7.0, 5.0, 2.0, 5.0));
     p.drawRect(QRectF(7.0, 11.0, 2.0, 2.0));
 }
 
