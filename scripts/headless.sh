@@ -1,0 +1,71 @@
+# Sourced by run.sh and the end-to-end harness: start a virtual display, a window manager, a
+# PulseAudio daemon with a null sink and private D-Bus buses, and stop exactly what was
+# started (by process id). Everything lives under $HEADLESS_DIR (a temporary folder).
+
+HEADLESS_PIDS=()
+HEADLESS_DIR=${HEADLESS_DIR:-$(mktemp -d /tmp/tovix-headless.XXXXXX)}
+
+headless_wait_for() { # <seconds> <command...>: wait until the command succeeds
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+headless_start_display() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$HEADLESS_DIR/xvfb.log" 2>&1 &
+    HEADLESS_PIDS+=($!)
+    export DISPLAY=":$n"
+    if headless_wait_for 10 xdpyinfo; then
+      break
+    fi
+  done
+  unset WAYLAND_DISPLAY
+  openbox --sm-disable >"$HEADLESS_DIR/openbox.log" 2>&1 &
+  HEADLESS_PIDS+=($!)
+  headless_wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
+}
+
+headless_start_buses() {
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$HEADLESS_DIR/session_bus" \
+    >"$HEADLESS_DIR/dbus-session.log" 2>&1 &
+  HEADLESS_PIDS+=($!)
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$HEADLESS_DIR/session_bus"
+  headless_wait_for 10 test -S "$HEADLESS_DIR/session_bus"
+}
+
+# A private PulseAudio daemon with a null sink, when no sound server answers.
+headless_start_sound() {
+  if [ "${1:-}" != "--private" ] && pactl info >/dev/null 2>&1; then
+    return 0
+  fi
+  export XDG_RUNTIME_DIR="$HEADLESS_DIR/runtime"
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse"
+  export PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native"
+  pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
+    --load="module-native-protocol-unix" --load="module-null-sink sink_name=tovix_null" \
+    --log-target=stderr >"$HEADLESS_DIR/pulse.log" 2>&1 &
+  HEADLESS_PIDS+=($!)
+  headless_wait_for 10 pactl info
+}
+
+headless_stop() {
+  local i
+  for ((i = ${#HEADLESS_PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${HEADLESS_PIDS[$i]}" 2>/dev/null || true
+  done
+  for ((i = ${#HEADLESS_PIDS[@]} - 1; i >= 0; i--)); do
+    wait "${HEADLESS_PIDS[$i]}" 2>/dev/null || true
+  done
+  HEADLESS_PIDS=()
+}
+
+# Window id of the first visible window whose title is exactly $1.
+headless_window_id() {
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The one list of Debian packages Tovix needs to build, run and test.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format
+  # Qt 6 (Widgets, DBus, Test) and its X11 platform plugin
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxkbcommon-x11-0
+  fonts-liberation fonts-dejavu-core
+  # decoding, MIDI synthesis and the General MIDI SoundFont
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
+  libfluidsynth-dev timgm6mb-soundfont
+  # sound output and a sound server for headless runs and tests
+  libpulse-dev pulseaudio pulseaudio-utils
+  # headless display, window manager, input and screenshots
+  xvfb openbox xdotool imagemagick x11-utils
+  # private D-Bus buses for tests
+  dbus dbus-bin
+  # test and benchmark libraries, fixture tools
+  libgtest-dev libgmock-dev libbenchmark-dev ffmpeg procps
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,7 @@
+#include "framework/Pump.h"
+
+#include <QCoreApplication>
+
+void Pump() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

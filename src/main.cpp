@@ -1,0 +1,56 @@
+// The program entry: the application object, its title, the main window, the message loop.
+#include "framework/Application.h"
+#include "main_window/Unit1.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/QtDialogs.h"
+#include "platform/SystemClock.h"
+
+#include <QByteArray>
+#include <cstring>
+
+namespace {
+
+// Window placement needs screen coordinates, which native Wayland clients cannot use: run
+// through XWayland unless the user chose a platform.
+void preferX11() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+}
+
+// Every argument is a path for the playlist. Qt would take some of them as its own options
+// ("-style", "-display" ...), so the application object sees only the program name and
+// the paths are handed over untouched.
+QStringList pathArguments(int argc, char** argv) {
+    QStringList paths;
+    for (int i = 1; i < argc; ++i) {
+        paths.append(QString::fromLocal8Bit(argv[i]));
+    }
+    return paths;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    preferX11();
+    const QStringList paths = pathArguments(argc, argv);
+    int qtArgc = 1;
+    Application app(qtArgc, argv);
+    Application::setApplicationName(QStringLiteral("Tovix v1.01"));
+    Application::setDesktopFileName(QStringLiteral("tovix"));
+
+    QtDialogs dialogs;
+    ProcessLauncher launcher;
+    SystemClock clock;
+    Platform platform;
+    platform.dialogs = &dialogs;
+    platform.launcher = &launcher;
+    platform.clock = &clock;
+    platform.executablePath = Application::applicationFilePath();
+
+    TForm1 form(platform, paths);
+    form.show();
+    return Application::exec();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The status bar: sunken panels of fixed widths side by side, and a size grip at the right.
+#include <QStringList>
+#include <QWidget>
+
+class QSizeGrip;
+
+class TStatusBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TStatusBar(QWidget* parent = nullptr);
+
+    void SetPanelWidths(const QList<int>& widths);
+    int PanelCount() const { return int(texts_.size()); }
+    QString PanelText(int index) const { return texts_.value(index); }
+    void SetPanelText(int index, const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QList<int> widths_;
+    QStringList texts_;
+    QSizeGrip* grip_ = nullptr;
+};

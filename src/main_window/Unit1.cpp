@@ -1,0 +1,129 @@
+#include "main_window/Unit1.h"
+
+#include "framework/PictureButton.h"
+#include "framework/SkinPictures.h"
+#include "main_window/StatusBar.h"
+#include "main_window/TTrackBar.h"
+#include "main_window/TYTrackBar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(Platform& platform, QStringList arguments, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      StartupArguments(std::move(arguments)), platform_(platform) {
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tovix v1.01"));
+    setWindowIcon(QIcon(LoadSkinPicture(QStringLiteral("MAINICON"))));
+    resize(296, 449);
+    SetErrorBoxDialogs(platform_.dialogs, this);
+    CreateControls();
+    CreateMenus();
+    BindHandlers();
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm1::TrackActivation);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s != Qt::ApplicationActive) {
+            lastFocus_ = LastFocus::OtherProgram;
+        }
+    });
+    RunHandler([this] { FormCreate(); });
+    BitBtn1->setFocus();
+    // Centred on the screen when first shown.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+    SetErrorBoxDialogs(nullptr, nullptr);
+    if (Form1 == this) {
+        Form1 = nullptr;
+    }
+}
+
+void TForm1::FormCreate() {
+    ExeDir = QFileInfo(platform_.executablePath).absolutePath();
+    while (ExeDir.size() > 1 && ExeDir.endsWith(QLatin1Char('/'))) {
+        ExeDir.chop(1);
+    }
+    // The settings file comes next in the creation sequence; its reader is bound here as
+    // soon as it exists (it sets Volume, LastDir, the list colours and the session switch).
+    LoadSkin();
+    TrackBar1->SetPosition(0);
+    TrackBar2->SetPosition(Volume);
+    TrackBar2->SetSelEnd(TrackBar2->Position());
+    setAcceptDrops(true);
+}
+
+void TForm1::LoadSkin() {
+    ImPlay->SetPicture(LoadSkinPicture(QStringLiteral("play1")));
+    ImStop->SetPicture(LoadSkinPicture(QStringLiteral("stop1")));
+    ImPause->SetPicture(LoadSkinPicture(QStringLiteral("pause1")));
+    ImRew->SetPicture(LoadSkinPicture(QStringLiteral("rew1")));
+    ImFF->SetPicture(LoadSkinPicture(QStringLiteral("FF1")));
+    ImNext->SetPicture(LoadSkinPicture(QStringLiteral("next1")));
+    ImPrev->SetPicture(LoadSkinPicture(QStringLiteral("prev1")));
+}
+
+void TForm1::BitBtn2Click() {
+    close();
+}
+
+void TForm1::Exit1Click() {
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!closing_) {
+        closing_ = true;
+        RunHandler([this] { FormClose(); });
+    }
+    event->accept();
+    // The main window's close ends the program, other windows included.
+    QCoreApplication::quit();
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenu1->popup(event->globalPos());
+}
+
+bool TForm1::event(QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        // Only the status bar follows the window: bottom edge, full width.
+        StatusBar1->setGeometry(0, height() - StatusBar1->height(), width(), StatusBar1->height());
+    }
+    return QWidget::event(event);
+}
+
+// The activation handler runs when this window becomes the program's active window at its
+// first showing, and when activation returns from another of the program's own windows that
+// is not modal. Returning from a modal dialog or from another program does not run it.
+void TForm1::TrackActivation(QWindow* window) {
+    if (window == nullptr) {
+        return;
+    }
+    if (window != windowHandle()) {
+        const QWidget* widget = QWidget::find(window->winId());
+        const bool modal = window->modality() != Qt::NonModal ||
+                           (widget != nullptr && qobject_cast<const QDialog*>(widget) != nullptr);
+        lastFocus_ = modal ? LastFocus::Modal : LastFocus::OwnWindow;
+        return;
+    }
+    const LastFocus before = lastFocus_;
+    lastFocus_ = LastFocus::Self;
+    if (before == LastFocus::None || before == LastFocus::OwnWindow) {
+        RunHandler([this] { FormActivate(); });
+    }
+}

@@ -1,0 +1,157 @@
+#pragma once
+// TForm1, the main window. It holds every control of the window and every event handler,
+// under the names the handlers have; the handlers are defined in the folder of the subsystem
+// they belong to (src/playback/, src/playlist/, src/shutdown/, ...). Everything here runs on
+// the GUI thread; handlers that pump (Pump()) can have other handlers run inside them.
+#include "framework/ErrorBox.h"
+#include "platform/Platform.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QWindow;
+class PictureButton;
+class TBalloonControl;
+class TListView;
+class TMediaPlayer;
+class TShape;
+class TSpeedButton;
+class TSpinEdit;
+class TStatusBar;
+class TTrackBar;
+class TYTrackBar;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // `arguments` are the start-up arguments (paths), without the program name.
+    explicit TForm1(Platform& platform, QStringList arguments = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Platform& platform() { return platform_; }
+
+    // ---- Controls -----------------------------------------------------------------------
+    TListView* ListView1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    PictureButton* ImPlay = nullptr;
+    PictureButton* ImPause = nullptr;
+    PictureButton* ImStop = nullptr;
+    QFrame* Panel1 = nullptr;
+    PictureButton* ImRew = nullptr;
+    PictureButton* ImFF = nullptr;
+    PictureButton* ImPrev = nullptr;
+    PictureButton* ImNext = nullptr;
+    TSpeedButton* BtnMode = nullptr;
+    TTrackBar* TrackBar2 = nullptr;
+    QFrame* Panel3 = nullptr;
+    TYTrackBar* TrackBar1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label2 = nullptr;
+    TSpinEdit* SpinEdit1 = nullptr;
+    QLabel* Label3 = nullptr;
+    TSpinEdit* SpinEdit2 = nullptr;
+    QLabel* Label4 = nullptr;
+    TSpinEdit* SpinEdit3 = nullptr;
+    TShape* Shape1 = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr;
+    TSpeedButton* SpeedButton2 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    TStatusBar* StatusBar1 = nullptr;
+    TMediaPlayer* MediaPlayer1 = nullptr;
+
+    // ---- Components without a place on screen --------------------------------------------
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    TBalloonControl* BalloonControl1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QMenu* PopupMenu3 = nullptr;
+
+    // PopupMenu1 and its "Player Control" submenu N5.
+    QAction* OpenFile1 = nullptr;
+    QAction* SelectDirectory1 = nullptr;
+    QAction* LoadPlaylistFromFile1 = nullptr;
+    QAction* SavePlaylistToFile1 = nullptr;
+    QAction* RemoveFromList1 = nullptr;
+    QAction* ClearAll1 = nullptr;
+    QAction* ChangeListColour1 = nullptr;
+    QAction* ChangeFontColour1 = nullptr;
+    QMenu* N5 = nullptr;
+    QAction* Play1 = nullptr;
+    QAction* Stop1 = nullptr;
+    QAction* Pause1 = nullptr;
+    QAction* Next1 = nullptr;
+    QAction* Prev1 = nullptr;
+    QAction* FF1 = nullptr;
+    QAction* Rew1 = nullptr;
+    QAction* VolUp1 = nullptr;
+    QAction* VolDown1 = nullptr;
+    QAction* OpenVolumeMixer1 = nullptr;
+    QAction* LoadLastSessionatstart1 = nullptr;
+    QAction* Reset1 = nullptr;
+    QAction* About1 = nullptr;
+    QAction* Exit1 = nullptr;
+    // PopupMenu2 (play mode) and PopupMenu3 (countdown).
+    QAction* Normal1 = nullptr;
+    QAction* Shuffle1 = nullptr;
+    QAction* Repeat1 = nullptr;
+    QAction* InsertTotalDuration1 = nullptr;
+
+    // ---- Program-wide values -------------------------------------------------------------
+    QString ExeDir;  // folder of the executable, no trailing '/'
+    QString LastDir; // last folder of the media-file or playlist dialogs
+    int Volume = 0;  // volume step 0..20
+    QStringList StartupArguments;
+
+    // ---- Handlers: main window -------------------------------------------------------------
+    void FormCreate();
+    void FormActivate();
+    // Writes the settings and then the session file; errors are swallowed.
+    void FormClose();
+    void BitBtn2Click();
+    void Exit1Click();
+
+    // The popup-menu shortcut (or X mnemonic) that `key` with `modifiers` triggers while
+    // `focus` has the keyboard focus, or nullptr. Public for the tests of the key rules.
+    QAction* ShortcutActionFor(int key, Qt::KeyboardModifiers modifiers, QWidget* focus) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    void BindHandlers();
+    void LoadSkin();
+    // Connects `signal` of `sender` to `handler`, so that an error escaping the handler
+    // reaches the application's error box. The handler may take the signal's arguments.
+    template <class Sender, class Signal, class... Args>
+    void Bind(Sender* sender, Signal signal, void (TForm1::*handler)(Args...)) {
+        connect(sender, signal, this,
+                [this, handler](Args... args) { RunHandler([&] { (this->*handler)(args...); }); });
+    }
+    void TrackActivation(QWindow* window);
+
+    enum class LastFocus { None, Self, OwnWindow, Modal, OtherProgram };
+    LastFocus lastFocus_ = LastFocus::None;
+
+    Platform& platform_;
+    bool closing_ = false;
+};
+
+// The program-wide reference to the main window.
+extern TForm1* Form1;

@@ -1,0 +1,51 @@
+#pragma once
+// The media device seam: what TMediaPlayer drives. The real one is the audio engine
+// (src/audio/), tests use a scripted fake. All calls come from the GUI thread.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+enum class DeviceMode : int {
+    NotReady = 0,
+    Stopped = 1,
+    Playing = 2,
+    Recording = 3,
+    Seeking = 4,
+    Paused = 5,
+    Open = 6,
+};
+
+class MediaDevice {
+public:
+    virtual ~MediaDevice() = default;
+
+    // Closes an open track first, then opens `path` (bytes as the file system gives them) and
+    // blocks until it is ready to play from the start. Returns an empty string on success,
+    // otherwise a clear error text; nothing is open after a failure.
+    virtual QString open(const QByteArray& path) = 0;
+    // Closes the open track and blocks until its playback thread has ended; no-op when none.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Starts playing from the current position and returns at once; the mode is then Playing.
+    // At the position length() it first rewinds to 0. No-op when nothing is open.
+    virtual void play() = 0;
+    // Pauses a playing track (the position stays). No-op otherwise.
+    virtual void pause() = 0;
+    // Stops and blocks until the output is quiet; the position stays. No-op when none open.
+    virtual void stop() = 0;
+
+    // Device units: milliseconds, or eighths of a second for MIDI files.
+    virtual std::int64_t position() const = 0;
+    // Seeks and blocks; the track is Stopped afterwards at the target (clamped to 0..length).
+    virtual void seek(std::int64_t units) = 0;
+    virtual std::int64_t length() const = 0;
+    // The current mode, or nullopt when no track is open (the query fails).
+    virtual std::optional<DeviceMode> mode() const = 0;
+
+    // Process-wide wave volume: low word left, high word right, 0..0xFFFF each. Applied to the
+    // stream now playing and remembered for every later one. Returns false when the output
+    // cannot take a volume.
+    virtual bool setWaveVolume(std::uint32_t leftRight) = 0;
+};

@@ -1,0 +1,177 @@
+#include "playlist/TListView.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+int PlaylistModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int PlaylistModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant PlaylistModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) {
+        return {};
+    }
+    const PlaylistEntry& row = rows_.at(std::size_t(index.row()));
+    if (index.column() == 0) {
+        return QFile::decodeName(row.caption);
+    }
+    const auto sub = qsizetype(index.column() - 1);
+    return sub < row.subItems.size() ? QFile::decodeName(row.subItems.at(sub)) : QString();
+}
+
+QVariant PlaylistModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= columns_.size()) {
+        return {};
+    }
+    return QString::fromUtf8(columns_.at(section).caption);
+}
+
+Qt::ItemFlags PlaylistModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::ItemIsDropEnabled;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+void PlaylistModel::insertRow(int index, PlaylistEntry entry) {
+    beginInsertRows({}, index, index);
+    rows_.insert(rows_.begin() + index, std::move(entry));
+    endInsertRows();
+}
+
+void PlaylistModel::removeRowAt(int index) {
+    beginRemoveRows({}, index, index);
+    rows_.erase(rows_.begin() + index);
+    endRemoveRows();
+}
+
+void PlaylistModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+void PlaylistModel::replaceRows(std::vector<PlaylistEntry> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void PlaylistModel::rowChanged(int index) {
+    Q_EMIT dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
+}
+
+void PlaylistModel::setColumns(QList<ListColumn> columns) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    endResetModel();
+}
+
+TListView::TListView(QWidget* parent) : QTreeView(parent) {
+    setModel(&model_);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setSectionsMovable(true);
+    header()->setStretchLastSection(false);
+    model_.setColumns({{QByteArrayLiteral("Name"), 253}, {QByteArrayLiteral("Fullpath"), 0}});
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
+        for (int i = 0; i < model_.columns().size(); ++i) {
+            setColumnWidth(i, model_.columns().at(i).width);
+        }
+    });
+    for (int i = 0; i < model_.columns().size(); ++i) {
+        setColumnWidth(i, model_.columns().at(i).width);
+    }
+    applyColours();
+}
+
+void TListView::Append(PlaylistEntry entry) {
+    model_.insertRow(Count(), std::move(entry));
+}
+
+void TListView::Insert(int index, PlaylistEntry entry) {
+    model_.insertRow(index, std::move(entry));
+}
+
+void TListView::Delete(int index) {
+    model_.removeRowAt(index);
+}
+
+void TListView::Clear() {
+    model_.clear();
+}
+
+void TListView::ReplaceRows(std::vector<PlaylistEntry> rows) {
+    model_.replaceRows(std::move(rows));
+}
+
+void TListView::SetRow(int index, PlaylistEntry entry) {
+    model_.at(index) = std::move(entry);
+    model_.rowChanged(index);
+}
+
+int TListView::NextSelected(int after) const {
+    const QItemSelectionModel* selection = selectionModel();
+    for (int i = after + 1; i < Count(); ++i) {
+        if (selection->isRowSelected(i, {})) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool TListView::IsSelected(int index) const {
+    return index >= 0 && index < Count() && selectionModel()->isRowSelected(index, {});
+}
+
+void TListView::SetSelected(int index, bool selected) {
+    if (index < 0 || index >= Count()) {
+        return;
+    }
+    selectionModel()->select(model_.index(index, 0), (selected ? QItemSelectionModel::Select
+                                                               : QItemSelectionModel::Deselect) |
+                                                         QItemSelectionModel::Rows);
+}
+
+int TListView::SelCount() const {
+    return int(selectionModel()->selectedRows().size());
+}
+
+int TListView::RowAt(const QPoint& viewportPoint) const {
+    const QModelIndex index = indexAt(viewportPoint);
+    return index.isValid() ? index.row() : -1;
+}
+
+void TListView::SetColor(Colour colour) {
+    color_ = colour;
+    applyColours();
+}
+
+void TListView::SetFontColor(Colour colour) {
+    fontColor_ = colour;
+    applyColours();
+}
+
+void TListView::SetColumns(QList<ListColumn> columns) {
+    model_.setColumns(std::move(columns));
+}
+
+void TListView::applyColours() {
+    QPalette p = palette();
+    const QColor background = ColourToQColor(color_);
+    const QColor text = ColourToQColor(fontColor_);
+    p.setColor(QPalette::Base, background.isValid() ? background : QColor(Qt::white));
+    p.setColor(QPalette::Text, text.isValid() ? text : QColor(Qt::black));
+    setPalette(p);
+}

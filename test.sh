@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test build (AddressSanitizer + UndefinedBehaviorSanitizer,
+# warnings as errors), runs every test through CTest, then a bounded run of each fuzzer.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVIX_SANITIZE=ON -DTOVIX_WERROR=ON \
+      -DTOVIX_TESTS=ON >/dev/null
+cmake --build build/test -j "$jobs"
+ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+# Fuzzers: clang + libFuzzer, in a tree of their own, each run for a bounded time.
+CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DTOVIX_FUZZ=ON -DTOVIX_TESTS=OFF >/dev/null
+if cmake --build build/fuzz -j "$jobs" --target tovix_fuzzers; then
+  for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do
+    [ -x "$fuzzer" ] || continue
+    corpus=$(mktemp -d)
+    echo "fuzz: $(basename "$fuzzer")"
+    "$fuzzer" -max_total_time="${TOVIX_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 3
+    rm -rf "$corpus"
+  done
+else
+  echo "fuzz: the fuzzers did not build" >&2
+  exit 1
+fi

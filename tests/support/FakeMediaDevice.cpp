@@ -1,0 +1,90 @@
+#include "FakeMediaDevice.h"
+
+#include <algorithm>
+
+void FakeMediaDevice::advance(std::int64_t units) {
+    position_ = std::clamp<std::int64_t>(position_ + units, 0, length_);
+    if (position_ == length_) {
+        mode_ = DeviceMode::Stopped;
+    }
+}
+
+void FakeMediaDevice::finish() {
+    position_ = length_;
+    mode_ = DeviceMode::Stopped;
+}
+
+QString FakeMediaDevice::open(const QByteArray& path) {
+    close();
+    commands.append(QStringLiteral("open"));
+    opened.append(path);
+    const auto it = tracks.constFind(path);
+    if (it == tracks.constEnd()) {
+        return QStringLiteral("The file could not be opened as a media file.");
+    }
+    if (!it->openError.isEmpty()) {
+        return it->openError;
+    }
+    open_ = true;
+    path_ = path;
+    length_ = it->length;
+    position_ = 0;
+    mode_ = DeviceMode::Stopped;
+    return {};
+}
+
+void FakeMediaDevice::close() {
+    if (!open_) {
+        return;
+    }
+    commands.append(QStringLiteral("close"));
+    open_ = false;
+    path_.clear();
+    length_ = position_ = 0;
+}
+
+void FakeMediaDevice::play() {
+    if (!open_) {
+        return;
+    }
+    commands.append(QStringLiteral("play"));
+    if (position_ >= length_) {
+        position_ = 0;
+    }
+    mode_ = DeviceMode::Playing;
+}
+
+void FakeMediaDevice::pause() {
+    if (open_ && mode_ == DeviceMode::Playing) {
+        commands.append(QStringLiteral("pause"));
+        mode_ = DeviceMode::Paused;
+    }
+}
+
+void FakeMediaDevice::stop() {
+    if (open_) {
+        commands.append(QStringLiteral("stop"));
+        mode_ = DeviceMode::Stopped;
+    }
+}
+
+void FakeMediaDevice::seek(std::int64_t units) {
+    if (!open_) {
+        return;
+    }
+    commands.append(QStringLiteral("seek %1").arg(units));
+    position_ = std::clamp<std::int64_t>(units, 0, length_);
+    mode_ = DeviceMode::Stopped;
+}
+
+std::optional<DeviceMode> FakeMediaDevice::mode() const {
+    if (!open_) {
+        return std::nullopt;
+    }
+    return mode_;
+}
+
+bool FakeMediaDevice::setWaveVolume(std::uint32_t leftRight) {
+    waveVolume = leftRight;
+    return volumeWorks;
+}

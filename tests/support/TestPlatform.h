@@ -1,0 +1,26 @@
+#pragma once
+// A Platform made of fakes, with the executable "living" in a temporary folder, so that the
+// settings and session files of the window under test are written there and nowhere else.
+#include "FakeClock.h"
+#include "FakeDialogs.h"
+#include "FakeLauncher.h"
+#include "FakeMediaDevice.h"
+#include "FakePowerControl.h"
+#include "platform/Platform.h"
+
+#include <QTemporaryDir>
+
+struct TestPlatform {
+    TestPlatform();
+
+    QTemporaryDir dir;
+    FakeMediaDevice media;
+    FakeDialogs dialogs;
+    FakeLauncher launcher;
+    FakePowerControl power;
+    FakeClock clock;
+    Platform platform;
+
+    // A path inside the temporary folder.
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
