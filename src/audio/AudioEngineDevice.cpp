@@ -1,0 +1,204 @@
+#include "audio/AudioEngineDevice.h"
+
+#include "audio/AudioLog.h"
+#include "audio/FfmpegSource.h"
+#include "audio/MidiSource.h"
+#include "audio/MidiSynth.h"
+#include "audio/NullSink.h"
+#include "audio/PulseConnection.h"
+#include "audio/PulseSink.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using audio::PlaybackSession;
+
+namespace {
+
+// The lower-cased extension of the file-name part of `path`, without the dot.
+QByteArray extensionOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    const qsizetype dot = path.lastIndexOf('.');
+    if (dot <= slash + 1) // no dot in the name, or only a leading one
+        return {};
+    return path.mid(dot + 1).toLower();
+}
+
+// Why `path` cannot be a track, from the file system alone; empty when it may be one.
+QString fileProblem(const QByteArray& path) {
+    if (path.isEmpty())
+        return QStringLiteral("no file is named");
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return QStringLiteral("the file does not exist");
+        if (errno == EACCES)
+            return QStringLiteral("permission to read it is denied");
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("it is a folder, not an audio file");
+    if (!S_ISREG(st.st_mode)) // a pipe or a device would block the reader
+        return QStringLiteral("it is not a regular file");
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM)
+            return QStringLiteral("permission to read it is denied");
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ::close(fd);
+    if (st.st_size == 0)
+        return QStringLiteral("the file is empty");
+    return {};
+}
+
+} // namespace
+
+AudioEngineDevice::AudioEngineDevice() : AudioEngineDevice(Options{}) {}
+
+AudioEngineDevice::AudioEngineDevice(Options options) : options_(std::move(options)) {
+    if (options_.soundFonts.isEmpty())
+        options_.soundFonts = audio::MidiSynth::standardSoundFonts();
+}
+
+AudioEngineDevice::~AudioEngineDevice() {
+    close();
+}
+
+QString AudioEngineDevice::open(const QByteArray& path) {
+    close();
+    const auto failure = [&](const QString& reason) {
+        return QStringLiteral("Cannot open \"%1\": %2").arg(QFile::decodeName(path), reason);
+    };
+    if (const QString problem = fileProblem(path); !problem.isEmpty())
+        return failure(problem);
+
+    const QByteArray ext = extensionOf(path);
+    std::unique_ptr<audio::AudioSource> source;
+    if (ext == "mid" || ext == "midi" || ext == "rmi")
+        source = std::make_unique<audio::MidiSource>([this](QString* e) { return midiSynth(e); });
+    else
+        source = std::make_unique<audio::FfmpegSource>();
+    if (const QString error = source->open(path); !error.isEmpty())
+        return failure(error);
+
+    // ".mid" files count in eighths of a second, as the position display and the total
+    // duration expect for exactly that extension; every other file counts milliseconds.
+    unitsPerSecond_ = ext == "mid" ? 8 : 1000;
+    PlaybackSession::SinkFactory sinks = options_.sinks;
+    if (!sinks)
+        sinks = [this](const audio::PcmFormat& f, std::optional<std::uint32_t> v) {
+            return makeDefaultSink(f, v);
+        };
+    session_ = std::make_unique<PlaybackSession>(nextTrackId_++, std::move(source),
+                                                 std::move(sinks), waveVolume_);
+    return {};
+}
+
+void AudioEngineDevice::close() {
+    session_.reset();
+}
+
+bool AudioEngineDevice::isOpen() const {
+    return session_ != nullptr;
+}
+
+void AudioEngineDevice::play() {
+    if (session_)
+        session_->play();
+}
+
+void AudioEngineDevice::pause() {
+    if (session_)
+        session_->pause();
+}
+
+void AudioEngineDevice::stop() {
+    if (session_)
+        session_->stop();
+}
+
+std::int64_t AudioEngineDevice::position() const {
+    if (!session_)
+        return 0;
+    return session_->positionFrames() * unitsPerSecond_ / session_->format().rate;
+}
+
+std::int64_t AudioEngineDevice::length() const {
+    if (!session_)
+        return 0;
+    return session_->lengthFrames() * unitsPerSecond_ / session_->format().rate;
+}
+
+void AudioEngineDevice::seek(std::int64_t units) {
+    if (!session_)
+        return;
+    const std::int64_t lengthUnits = length();
+    units = std::clamp<std::int64_t>(units, 0, lengthUnits);
+    const std::int64_t rate = session_->format().rate;
+    // The first frame that reads back as `units` (rounding up), or the very end.
+    const std::int64_t frame = units == lengthUnits
+                                   ? session_->lengthFrames()
+                                   : (units * rate + unitsPerSecond_ - 1) / unitsPerSecond_;
+    session_->seek(frame);
+}
+
+std::optional<DeviceMode> AudioEngineDevice::mode() const {
+    if (!session_)
+        return std::nullopt;
+    switch (session_->state()) {
+    case PlaybackSession::State::Playing:
+        return DeviceMode::Playing;
+    case PlaybackSession::State::Paused:
+        return DeviceMode::Paused;
+    case PlaybackSession::State::Stopped:
+        break;
+    }
+    return DeviceMode::Stopped;
+}
+
+bool AudioEngineDevice::setWaveVolume(std::uint32_t leftRight) {
+    waveVolume_ = leftRight;
+    if (!session_ || !*session_->sinkName())
+        return true; // remembered; the next output starts with it
+    return session_->setVolume(leftRight);
+}
+
+QString AudioEngineDevice::outputName() const {
+    return session_ ? QString::fromLatin1(session_->sinkName()) : QString();
+}
+
+std::unique_ptr<audio::AudioSink>
+AudioEngineDevice::makeDefaultSink(const audio::PcmFormat& format,
+                                   std::optional<std::uint32_t> volume) {
+    std::shared_ptr<audio::PulseConnection> pulse;
+    {
+        std::lock_guard lock(mutex_);
+        if (!pulse_ || !pulse_->alive())
+            pulse_ = audio::PulseConnection::connect();
+        pulse = pulse_;
+    }
+    if (pulse) {
+        auto sink = std::make_unique<audio::PulseSink>(pulse);
+        const QString error = sink->start(format, volume);
+        if (error.isEmpty())
+            return sink;
+        qCDebug(lcAudio).noquote()
+            << "the sound server refused the stream:" << error << "- playing to the null output";
+    } else {
+        qCDebug(lcAudio) << "no sound server answers: playing to the null output";
+    }
+    auto null = std::make_unique<audio::NullSink>();
+    null->start(format, volume);
+    return null;
+}
+
+std::shared_ptr<audio::MidiSynth> AudioEngineDevice::midiSynth(QString* error) {
+    if (!synth_)
+        synth_ = audio::MidiSynth::create(options_.soundFonts, error);
+    return synth_;
+}

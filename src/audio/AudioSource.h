@@ -1,0 +1,36 @@
+#pragma once
+// Where PCM comes from: one decoded file. A source is opened on the GUI thread (Open waits for
+// it) and then used by the track's playback thread alone; it is never shared.
+#include "audio/PcmFormat.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace audio {
+
+class AudioSource {
+public:
+    virtual ~AudioSource() = default;
+
+    // Opens `path` (bytes as the file system gives them) ready to read from its first frame.
+    // Blocks. Returns an empty string on success, otherwise the reason in a few words
+    // ("it is not an audio file ..."); the device puts the file name in front.
+    virtual QString open(const QByteArray& path) = 0;
+
+    // Valid after a successful open; fixed for the life of the source.
+    virtual PcmFormat format() const = 0;
+    // Length in frames of format(), as the file declares it (or as counted when it does not).
+    virtual std::int64_t lengthFrames() const = 0;
+
+    // Reads up to `frames` frames into `out` (frames × channels samples). Blocks while decoding.
+    // Returns the frames read; 0 at the end of the track, and also when the file cannot be read
+    // any further (damaged, truncated or removed while playing): the track then ends early.
+    virtual std::int64_t read(std::int16_t* out, std::int64_t frames) = 0;
+
+    // Moves so that the next read starts at `frame` (0..lengthFrames()). Blocks. Returns false
+    // when the file cannot seek there; the next read then returns 0.
+    virtual bool seek(std::int64_t frame) = 0;
+};
+
+} // namespace audio

@@ -1,0 +1,62 @@
+#pragma once
+// The source for every file FFmpeg decodes (MP3, WAV, WMA, FLAC, ...): libavformat demuxes,
+// libavcodec decodes the best audio stream, libswresample turns it into our PCM layout at the
+// stream's own rate (mono stays mono, more than two channels are mixed down to stereo).
+#include "audio/AudioSource.h"
+
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwrContext;
+
+namespace audio {
+
+class FfmpegSource final : public AudioSource {
+public:
+    FfmpegSource();
+    ~FfmpegSource() override;
+    FfmpegSource(const FfmpegSource&) = delete;
+    FfmpegSource& operator=(const FfmpegSource&) = delete;
+
+    QString open(const QByteArray& path) override;
+    PcmFormat format() const override { return format_; }
+    std::int64_t lengthFrames() const override { return length_; }
+    std::int64_t read(std::int16_t* out, std::int64_t frames) override;
+    bool seek(std::int64_t frame) override;
+
+private:
+    QString openDecoder();
+    std::int64_t countFrames();
+    bool rewindDemuxer(std::int64_t frame);
+    // Decodes until at least one more frame is pending; false at the end of the track.
+    bool decodeMore();
+    bool convert(AVFrame* frame);
+    bool setUpResampler(const AVFrame* frame);
+    std::int64_t framePosition(const AVFrame* frame) const;
+
+    AVFormatContext* fmt_ = nullptr;
+    AVCodecContext* dec_ = nullptr;
+    SwrContext* swr_ = nullptr;
+    int swrInFormat_ = -1; // what swr_ was set up for: sample format, rate, channels, mask
+    int swrInRate_ = 0;
+    int swrInChannels_ = 0;
+    std::uint64_t swrInMask_ = 0;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    int stream_ = -1;
+    std::int64_t startPts_ = 0; // the stream's first timestamp, in its time base
+    PcmFormat format_;
+    std::int64_t length_ = 0; // frames
+
+    std::vector<std::int16_t> pending_; // decoded samples not read yet
+    std::size_t pendingPos_ = 0;        // samples of pending_ already read
+    std::int64_t seekTarget_ = -1;      // frames; set by seek() until the first decoded frame
+    std::int64_t skip_ = 0;             // frames still to drop to land exactly on the target
+    bool demuxEnded_ = false;
+    bool ended_ = false;
+};
+
+} // namespace audio

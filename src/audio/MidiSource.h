@@ -1,0 +1,42 @@
+#pragma once
+// The source for Standard MIDI Files: our own reader gives the events and the tempo map,
+// FluidSynth renders them straight into our PCM, event by event at the exact frame.
+#include "audio/AudioSource.h"
+#include "audio/MidiFile.h"
+
+#include <functional>
+#include <memory>
+
+namespace audio {
+
+class MidiSynth;
+
+class MidiSource final : public AudioSource {
+public:
+    // Gives the engine's synthesizer, loading it on first use; null with `error` set when no
+    // SoundFont loads. Called from open() on the GUI thread.
+    using SynthProvider = std::function<std::shared_ptr<MidiSynth>(QString* error)>;
+
+    explicit MidiSource(SynthProvider synth);
+
+    QString open(const QByteArray& path) override;
+    PcmFormat format() const override;
+    std::int64_t lengthFrames() const override { return length_; }
+    std::int64_t read(std::int16_t* out, std::int64_t frames) override;
+    bool seek(std::int64_t frame) override;
+
+    const MidiSong& song() const { return song_; }
+
+private:
+    std::int64_t frameOf(const MidiEvent& ev) const;
+    void send(const MidiEvent& ev);
+
+    SynthProvider provider_;
+    std::shared_ptr<MidiSynth> synth_;
+    MidiSong song_;
+    std::int64_t length_ = 0; // frames
+    std::int64_t pos_ = 0;    // frames rendered since the start
+    std::size_t next_ = 0;    // the next event to send
+};
+
+} // namespace audio

@@ -1,0 +1,89 @@
+#include "audio/MidiSynth.h"
+
+#include "audio/AudioLog.h"
+
+#include <QFileInfo>
+#include <fluidsynth.h>
+#include <mutex>
+
+namespace audio {
+
+namespace {
+
+// FluidSynth prints to stderr by default; its messages go to our debug category instead.
+void routeFluidLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(
+                level,
+                [](int, const char* message, void*) {
+                    qCDebug(lcAudio, "fluidsynth: %s", message);
+                },
+                nullptr);
+    });
+}
+
+} // namespace
+
+QStringList MidiSynth::standardSoundFonts() {
+    return {
+        QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2"),
+        QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2"),
+        QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"),
+        QStringLiteral("/usr/share/sounds/sf3/default-GM.sf3"),
+        QStringLiteral("/usr/share/sounds/sf3/FluidR3Mono_GM.sf3"),
+        QStringLiteral("/usr/share/soundfonts/default.sf2"),
+        QStringLiteral("/usr/share/soundfonts/FluidR3_GM.sf2"),
+        QStringLiteral("/usr/share/soundfonts/default.sf3"),
+    };
+}
+
+std::unique_ptr<MidiSynth> MidiSynth::create(const QStringList& candidates, QString* error) {
+    routeFluidLog();
+    std::unique_ptr<MidiSynth> m(new MidiSynth);
+    m->settings_ = new_fluid_settings();
+    if (!m->settings_) {
+        *error = QStringLiteral("the MIDI synthesizer cannot start");
+        return nullptr;
+    }
+    fluid_settings_setnum(m->settings_, "synth.sample-rate", kRate);
+    fluid_settings_setnum(m->settings_, "synth.gain", 0.5);
+    fluid_settings_setint(m->settings_, "synth.lock-memory", 0);
+    fluid_settings_setint(m->settings_, "synth.cpu-cores", 1);
+    m->synth_ = new_fluid_synth(m->settings_);
+    if (!m->synth_) {
+        *error = QStringLiteral("the MIDI synthesizer cannot start");
+        return nullptr;
+    }
+
+    QString broken;
+    for (const QString& path : candidates) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        if (fluid_synth_sfload(m->synth_, QFile::encodeName(path).constData(), 1) != FLUID_FAILED) {
+            m->soundFont_ = path;
+            qCDebug(lcAudio) << "MIDI: SoundFont" << path;
+            return m;
+        }
+        qCDebug(lcAudio) << "MIDI: SoundFont" << path << "does not load";
+        if (broken.isEmpty())
+            broken = path;
+    }
+    *error = broken.isEmpty()
+                 ? QStringLiteral("no General MIDI SoundFont is installed; install the package "
+                                  "timgm6mb-soundfont")
+                 : QStringLiteral("the General MIDI SoundFont %1 cannot be loaded; reinstall the "
+                                  "package timgm6mb-soundfont")
+                       .arg(broken);
+    return nullptr;
+}
+
+MidiSynth::~MidiSynth() {
+    if (synth_)
+        delete_fluid_synth(synth_);
+    if (settings_)
+        delete_fluid_settings(settings_);
+}
+
+} // namespace audio

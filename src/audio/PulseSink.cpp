@@ -1,0 +1,231 @@
+#include "audio/PulseSink.h"
+
+#include "audio/AudioLog.h"
+#include "audio/PulseConnection.h"
+
+#include <algorithm>
+#include <pulse/pulseaudio.h>
+
+namespace audio {
+
+namespace {
+
+constexpr int kBufferMs = 500;  // what the server holds for us: few wake-ups, little CPU
+constexpr int kRequestMs = 125; // the server asks for more when this much has room
+
+// The wave-volume word to a stream volume: 0..0xFFFF maps linearly onto 0..100 %.
+pa_cvolume toStreamVolume(std::uint32_t word, int channels) {
+    const auto scale = [](std::uint32_t v) {
+        return static_cast<pa_volume_t>(std::uint64_t{v & 0xFFFF} * PA_VOLUME_NORM / 0xFFFF);
+    };
+    pa_cvolume cv;
+    pa_cvolume_init(&cv);
+    cv.channels = static_cast<std::uint8_t>(channels);
+    if (channels == 1) {
+        cv.values[0] = scale(((word & 0xFFFF) + (word >> 16)) / 2);
+    } else {
+        cv.values[0] = scale(word & 0xFFFF);
+        cv.values[1] = scale(word >> 16);
+    }
+    return cv;
+}
+
+} // namespace
+
+PulseSink::PulseSink(std::shared_ptr<PulseConnection> connection) : conn_(std::move(connection)) {}
+
+PulseSink::~PulseSink() {
+    PulseLocked locked(*conn_);
+    cancelDrain();
+    if (stream_) {
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+    }
+}
+
+QString PulseSink::start(const PcmFormat& format, std::optional<std::uint32_t> volume) {
+    PulseLocked locked(*conn_);
+    format_ = format;
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(format.rate),
+                              static_cast<std::uint8_t>(format.channels)};
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "tovix");
+    stream_ = pa_stream_new_with_proplist(conn_->context(), "Tovix", &spec, nullptr, props);
+    pa_proplist_free(props);
+    if (!stream_)
+        return conn_->failure("cannot make a playback stream");
+
+    const auto bytes = [&](int ms) {
+        return static_cast<std::uint32_t>(std::int64_t{format.rate} * ms / 1000 *
+                                          format.bytesPerFrame());
+    };
+    pa_buffer_attr attr;
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = bytes(kBufferMs);
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = bytes(kRequestMs);
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    const pa_cvolume cv = toStreamVolume(volume.value_or(0xFFFFFFFF), format.channels);
+
+    auto wake = [](pa_stream*, void* self) { static_cast<PulseSink*>(self)->conn_->signal(); };
+    pa_stream_set_state_callback(stream_, wake, this);
+    pa_stream_set_write_callback(
+        stream_,
+        [](pa_stream*, size_t, void* self) { static_cast<PulseSink*>(self)->conn_->signal(); },
+        this);
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, volume ? &cv : nullptr,
+                                   nullptr) < 0)
+        return conn_->failure("cannot connect a playback stream");
+    const bool ready = conn_->waitUntil(
+        [this] {
+            const pa_stream_state_t st = pa_stream_get_state(stream_);
+            return st == PA_STREAM_READY || !PA_STREAM_IS_GOOD(st);
+        },
+        3000);
+    if (!ready || pa_stream_get_state(stream_) != PA_STREAM_READY)
+        return conn_->failure("the playback stream did not start");
+    qCDebug(lcAudio) << "pulseaudio: stream" << pa_stream_get_index(stream_) << "at" << format.rate
+                     << "Hz," << format.channels << "channels";
+    return {};
+}
+
+bool PulseSink::failed() const {
+    return !stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY;
+}
+
+std::int64_t PulseSink::write(const std::int16_t* data, std::int64_t frames) {
+    PulseLocked locked(*conn_);
+    if (failed())
+        return -1;
+    const std::size_t room = pa_stream_writable_size(stream_);
+    if (room == static_cast<std::size_t>(-1))
+        return -1;
+    const std::int64_t n =
+        std::min<std::int64_t>(frames, static_cast<std::int64_t>(room / format_.bytesPerFrame()));
+    if (n <= 0)
+        return 0;
+    if (pa_stream_write(stream_, data, static_cast<std::size_t>(n) * format_.bytesPerFrame(),
+                        nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+        conn_->failure("cannot write to the playback stream");
+        return -1;
+    }
+    written_ += n;
+    drainDone_ = false;
+    return n;
+}
+
+void PulseSink::wait(int timeoutMs) {
+    PulseLocked locked(*conn_);
+    conn_->waitUntil(
+        [this] {
+            if (interrupted_ || failed() || drainDone_)
+                return true;
+            const std::size_t room = pa_stream_writable_size(stream_);
+            return !drainOp_ && room != static_cast<std::size_t>(-1) &&
+                   room >= static_cast<std::size_t>(format_.bytesPerFrame());
+        },
+        timeoutMs);
+    interrupted_ = false;
+}
+
+void PulseSink::setPaused(bool paused) {
+    PulseLocked locked(*conn_);
+    if (failed())
+        return;
+    if (!conn_->complete(pa_stream_cork(stream_, paused ? 1 : 0, nullptr, nullptr)))
+        conn_->failure(paused ? "cannot pause the playback stream"
+                              : "cannot resume the playback stream");
+}
+
+void PulseSink::cancelDrain() {
+    if (!drainOp_)
+        return;
+    pa_operation_cancel(drainOp_);
+    pa_operation_unref(drainOp_);
+    drainOp_ = nullptr;
+}
+
+void PulseSink::flush() {
+    PulseLocked locked(*conn_);
+    cancelDrain();
+    written_ = 0;
+    lastPlayed_ = 0;
+    drainDone_ = false;
+    if (failed())
+        return;
+    if (!conn_->complete(pa_stream_flush(stream_, nullptr, nullptr)))
+        conn_->failure("cannot flush the playback stream");
+}
+
+void PulseSink::drain() {
+    PulseLocked locked(*conn_);
+    if (drainOp_ || drainDone_ || failed())
+        return;
+    drainOp_ = pa_stream_drain(
+        stream_,
+        [](pa_stream*, int success, void* self) {
+            auto* sink = static_cast<PulseSink*>(self);
+            if (success)
+                sink->drainDone_ = true;
+            sink->conn_->signal();
+        },
+        this);
+}
+
+bool PulseSink::drained() {
+    PulseLocked locked(*conn_);
+    if (written_ == 0 || drainDone_ || failed())
+        return true;
+    return false;
+}
+
+std::int64_t PulseSink::playedFrames() {
+    PulseLocked locked(*conn_);
+    if (drainDone_) {
+        lastPlayed_ = written_;
+        return written_;
+    }
+    if (failed())
+        return lastPlayed_;
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(stream_, &latency, &negative) == 0) {
+        const std::int64_t inFlight =
+            negative ? 0 : static_cast<std::int64_t>(latency * format_.rate / PA_USEC_PER_SEC);
+        lastPlayed_ = std::clamp(written_ - inFlight, lastPlayed_, written_);
+    }
+    return lastPlayed_;
+}
+
+void PulseSink::interrupt() {
+    PulseLocked locked(*conn_);
+    interrupted_ = true;
+    conn_->signal();
+}
+
+bool PulseSink::setVolume(std::uint32_t volume) {
+    PulseLocked locked(*conn_);
+    if (failed())
+        return false;
+    const pa_cvolume cv = toStreamVolume(volume, format_.channels);
+    pa_operation* op = pa_context_set_sink_input_volume(
+        conn_->context(), pa_stream_get_index(stream_), &cv, nullptr, nullptr);
+    if (!op) {
+        conn_->failure("cannot set the stream volume");
+        return false;
+    }
+    pa_operation_unref(op);
+    return true;
+}
+
+std::int64_t PulseSink::streamIndex() {
+    PulseLocked locked(*conn_);
+    return stream_ ? static_cast<std::int64_t>(pa_stream_get_index(stream_)) : -1;
+}
+
+} // namespace audio

@@ -1,0 +1,68 @@
+#include "playback/TMediaPlayer.h"
+
+#include "framework/Exception.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+int toInt(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+TMediaPlayer::TMediaPlayer(MediaDevice& device, QObject* parent)
+    : QObject(parent), device_(device) {}
+
+void TMediaPlayer::requireOpen() const {
+    if (!device_.isOpen())
+        throw EMCIDeviceError(QStringLiteral("No MCI device open"));
+}
+
+void TMediaPlayer::Open() {
+    const QString error = device_.open(fileName_);
+    if (!error.isEmpty() && device_.isOpen())
+        device_.close();
+    if (!device_.isOpen())
+        throw EMCIDeviceError(error.isEmpty() ? QStringLiteral("Unknown error code") : error);
+}
+
+void TMediaPlayer::Close() {
+    device_.close();
+}
+
+void TMediaPlayer::Play() {
+    requireOpen();
+    device_.play();
+}
+
+void TMediaPlayer::Pause() {
+    requireOpen();
+    device_.pause();
+}
+
+void TMediaPlayer::Stop() {
+    requireOpen();
+    device_.stop();
+}
+
+int TMediaPlayer::Position() const {
+    return device_.isOpen() ? toInt(device_.position()) : 0;
+}
+
+void TMediaPlayer::SetPosition(int position) {
+    requireOpen();
+    device_.seek(position);
+}
+
+int TMediaPlayer::Length() const {
+    requireOpen();
+    return toInt(device_.length());
+}
+
+std::optional<DeviceMode> TMediaPlayer::Mode() const {
+    return device_.mode();
+}

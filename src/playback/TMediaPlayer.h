@@ -1,0 +1,73 @@
+#pragma once
+// TMediaPlayer: the main window's hidden media player component (MediaPlayer1). It holds the
+// name of the file to open and drives the media device (src/platform/MediaDevice.h), turning
+// the device's answers into the errors callers expect. It draws nothing. GUI thread only.
+//
+// Units are the open device's: milliseconds, or eighths of a second for ".mid" files.
+#include "platform/MediaDevice.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <array>
+#include <optional>
+
+// The names of the seven device modes, indexed by DeviceMode.
+inline constexpr std::array<const char*, 7> kDeviceModeNames = {
+    "Not ready", "Stopped", "Playing", "Recording", "Seeking", "Paused", "Open",
+};
+
+class TMediaPlayer : public QObject {
+    Q_OBJECT
+public:
+    // `device` must outlive the player.
+    explicit TMediaPlayer(MediaDevice& device, QObject* parent = nullptr);
+
+    // The file the next Open opens: the path's bytes as the file system gives them.
+    const QByteArray& FileName() const { return fileName_; }
+    void SetFileName(const QByteArray& path) { fileName_ = path; }
+
+    // Closes an open track first, then opens FileName and waits until it is ready to play
+    // from the start. On failure raises EMCIDeviceError with the device's text ("Unknown
+    // error code" when it gives none); nothing is open then.
+    void Open();
+    // Closes the open track (waits for its playback to end); nothing happens when none is open.
+    void Close();
+
+    // Plays from the current position and returns at once; Mode is then Playing. At the
+    // position Length it first goes back to the start. Raises "No MCI device open" when
+    // nothing is open, like Pause, Stop, SetPosition and Length.
+    void Play();
+    // Pauses a playing track; the position stays. Does nothing in another mode.
+    void Pause();
+    // Stops and waits until the output is quiet; the position stays.
+    void Stop();
+
+    // The current position; 0 when nothing is open.
+    int Position() const;
+    // Seeks and waits; the track is then Stopped at the target. A target outside 0..Length
+    // is taken as the nearer end and never raises.
+    void SetPosition(int position);
+    // The length of the open track.
+    int Length() const;
+
+    // The open track's mode; nullopt when nothing is open (the query fails).
+    std::optional<DeviceMode> Mode() const;
+
+    // 0 = milliseconds. Reaches only the track open at that moment, which keeps its own
+    // units anyway; stored and otherwise without effect.
+    int TimeFormat() const { return timeFormat_; }
+    void SetTimeFormat(int format) { timeFormat_ = format; }
+    // Asks the next command to report its completion; nothing consumes the report.
+    bool Notify() const { return notify_; }
+    void SetNotify(bool notify) { notify_ = notify; }
+
+    MediaDevice& Device() const { return device_; }
+
+private:
+    void requireOpen() const;
+
+    MediaDevice& device_;
+    QByteArray fileName_;
+    int timeFormat_ = 0;
+    bool notify_ = false;
+};
