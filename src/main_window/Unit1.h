@@ -126,6 +126,19 @@ public:
     // `focus` has the keyboard focus, or nullptr. Public for the tests of the key rules.
     QAction* ShortcutActionFor(int key, Qt::KeyboardModifiers modifiers, QWidget* focus) const;
 
+    // ---- Playlist files and settings -----------------------------------------------------------
+    // "Save Playlist" / "Open Playlist" (src/playlist/ListFile.cpp; WriteListFile and
+    // ReadListFile are in src/playlist/ListFile.h).
+    void SavePlaylistToFile1Click();
+    void LoadPlaylistFromFile1Click();
+    // The settings file (src/main_window/Settings.cpp). ReadIni sets ExeDir, Volume, LastDir,
+    // the list's two colours and the session switch; a colour text that is no colour is told
+    // in the error box and the keys from it on keep the window's state (creation goes on).
+    void ReadIni();
+    // Writes the five settings; a refused write is swallowed after 2 ms.
+    void WriteIni();
+    // ---- end of Playlist files and settings ----------------------------------------------------
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
