@@ -1,10 +1,13 @@
-// GoogleTest entry for tests that need a QApplication (widgets, timers, event loops).
-#include <QApplication>
+// GoogleTest entry for tests that need the application object (widgets, timers, event
+// loops). It is the program's own Application, so errors escaping handlers reach the error
+// box exactly as in the real program.
+#include "framework/Application.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tovix v1.01"));
+    Application app(argc, argv);
+    Application::setApplicationName(QStringLiteral("Tovix v1.01"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

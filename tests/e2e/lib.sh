@@ -1,0 +1,36 @@
+# Helpers for end-to-end test scripts (sourced).
+set -euo pipefail
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Waits up to $1 seconds for a visible window of process $2; prints its id.
+wait_for_window() {
+  local deadline=$((SECONDS + $1)) id
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool search --onlyvisible --pid "$2" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to $1 seconds for process $2 to end; prints its exit status.
+wait_for_exit() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$2" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+  wait "$2" && echo 0 || echo $?
+}
+
+# Clicks at client coordinates x y of window id.
+click_at() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
