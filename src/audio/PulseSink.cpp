@@ -16,7 +16,8 @@ constexpr int kRequestMs = 125; // the server asks for more when this much has r
 // The wave-volume word to a stream volume: 0..0xFFFF maps linearly onto 0..100 %.
 pa_cvolume toStreamVolume(std::uint32_t word, int channels) {
     const auto scale = [](std::uint32_t v) {
-        return static_cast<pa_volume_t>(std::uint64_t{v & 0xFFFF} * PA_VOLUME_NORM / 0xFFFF);
+        return static_cast<pa_volume_t>((std::uint64_t{v & 0xFFFF} * PA_VOLUME_NORM + 0x7FFF) /
+                                        0xFFFF);
     };
     pa_cvolume cv;
     pa_cvolume_init(&cv);
@@ -76,8 +77,9 @@ QString PulseSink::start(const PcmFormat& format, std::optional<std::uint32_t> v
         stream_,
         [](pa_stream*, size_t, void* self) { static_cast<PulseSink*>(self)->conn_->signal(); },
         this);
-    const auto flags = static_cast<pa_stream_flags_t>(
-        PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
+                                       PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, volume ? &cv : nullptr,
                                    nullptr) < 0)
         return conn_->failure("cannot connect a playback stream");
@@ -191,6 +193,12 @@ std::int64_t PulseSink::playedFrames() {
         return written_;
     }
     if (failed())
+        return lastPlayed_;
+    // libpulse interpolates the clock whenever the stream is not corked, also while the server
+    // has not started it yet (prebuffering, or an output still asleep): until the server says
+    // it plays, nothing has been heard since the last answer.
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    if (!timing || !timing->playing)
         return lastPlayed_;
     pa_usec_t latency = 0;
     int negative = 0;

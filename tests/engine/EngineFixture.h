@@ -16,6 +16,9 @@ protected:
     static void SetUpTestSuite() {
         static QTemporaryDir nowhere;
         qputenv("PULSE_SERVER", QFile::encodeName("unix:" + nowhere.filePath("no-server")));
+        // libpulse makes a cookie file when it finds none: keep it in the temporary folder.
+        qputenv("PULSE_COOKIE", QFile::encodeName(nowhere.filePath("cookie")));
+        qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(nowhere.filePath("client.conf")));
     }
 
     QString path(const QString& name) const { return dir_.filePath(name); }

@@ -1,0 +1,170 @@
+// The engine against a real PulseAudio daemon of the test's own (a null sink, recorded through
+// its monitor): the sound arrives at the right frequency and level, the stream carries the
+// wave volume and the application's name, and the engine falls back to its null output and
+// comes back to the server as the server goes and returns.
+#include "engine/EngineFixture.h"
+#include "engine/PrivatePulse.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+class PulseOutputTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        if (!pulse.start())
+            GTEST_SKIP() << "no PulseAudio daemon can be started here";
+        qputenv("PULSE_SERVER", QFile::encodeName(pulse.server()));
+    }
+    void TearDown() override {
+        device.close();
+        SetUpTestSuite(); // no server for the next test unless it starts one
+    }
+
+    // The stream volumes the server reports for our stream: {left, right}, or empty.
+    std::vector<long> streamVolume() const {
+        const QString list = QString::fromUtf8(pulse.pactl({"list", "sink-inputs"}));
+        std::vector<long> v;
+        for (const char* side : {"front-left", "front-right"}) {
+            const auto m = QRegularExpression(QStringLiteral("%1: (\\d+) /").arg(side)).match(list);
+            if (m.hasMatch())
+                v.push_back(m.captured(1).toLong());
+        }
+        return v;
+    }
+
+    PrivatePulse pulse;
+    AudioEngineDevice device;
+};
+
+// Records the null sink's monitor with the parec tool while alive.
+class MonitorRecorder {
+public:
+    explicit MonitorRecorder(const PrivatePulse& pulse) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PULSE_SERVER", pulse.server());
+        env.insert("HOME", pulse.dir().filePath("home"));
+        env.insert("PULSE_COOKIE", pulse.dir().filePath("cookie"));
+        proc_.setProcessEnvironment(env);
+        proc_.start("parec",
+                    {QStringLiteral("--device=%1.monitor").arg(PrivatePulse::kSink), "--raw",
+                     "--format=s16le", "--rate=44100", "--channels=2", "--latency-msec=20"});
+    }
+    ~MonitorRecorder() { finish(); }
+    bool started() { return proc_.waitForStarted(5000); }
+    // Stops recording; the left channel of what was heard.
+    std::vector<std::int16_t> finish() {
+        if (proc_.state() != QProcess::NotRunning) {
+            proc_.terminate();
+            proc_.waitForFinished(5000);
+        }
+        data_ += proc_.readAllStandardOutput();
+        std::vector<std::int16_t> left(static_cast<std::size_t>(data_.size() / 4));
+        for (std::size_t i = 0; i < left.size(); ++i)
+            std::memcpy(&left[i], data_.constData() + i * 4, 2);
+        return left;
+    }
+    qint64 bytesSoFar() {
+        data_ += proc_.readAllStandardOutput();
+        return data_.size();
+    }
+
+private:
+    QProcess proc_;
+    QByteArray data_;
+};
+
+TEST_F(PulseOutputTest, AToneArrivesAtItsFrequencyAndLevel) {
+    device.setWaveVolume(0xFFFFFFFF);                            // full scale: the stream at 100 %
+    ASSERT_EQ(device.open(makeWav("tone.wav", 2.0)), QString()); // 1 kHz at half scale
+    MonitorRecorder recorder(pulse);
+    ASSERT_TRUE(recorder.started());
+    ASSERT_TRUE(waitFor([&] { return recorder.bytesSoFar() > 0; }));
+    device.play();
+    ASSERT_TRUE(waitFor([&] { return device.position() >= 1500; }));
+    EXPECT_EQ(device.outputName(), "pulseaudio");
+    const std::vector<std::int16_t> heard = recorder.finish();
+
+    // Half a second from the middle of the sound.
+    const auto first =
+        std::find_if(heard.begin(), heard.end(), [](std::int16_t s) { return std::abs(s) > 1000; });
+    ASSERT_NE(first, heard.end()) << "nothing was heard";
+    const std::size_t from = static_cast<std::size_t>(first - heard.begin()) + 11025;
+    const std::size_t n = 22050;
+    ASSERT_GE(heard.size(), from + n);
+    int rising = 0;
+    double sumSquares = 0;
+    for (std::size_t i = from; i < from + n; ++i) {
+        if (heard[i - 1] < 0 && heard[i] >= 0)
+            ++rising;
+        sumSquares += double(heard[i]) * heard[i];
+    }
+    EXPECT_NEAR(rising * 44100.0 / n, 1000.0, 5.0);
+    const double rms = std::sqrt(sumSquares / n);
+    EXPECT_NEAR(rms, 0.5 * 32767 / std::sqrt(2.0), 0.05 * 11585); // within 5 %
+}
+
+TEST_F(PulseOutputTest, TheStreamCarriesTheWaveVolumeAndTheApplicationName) {
+    device.setWaveVolume(0x4000'8000); // left 0x8000, right 0x4000
+    ASSERT_EQ(device.open(makeWav("tone.wav", 3.0)), QString());
+    device.play();
+    ASSERT_TRUE(waitFor([&] { return streamVolume().size() == 2; }));
+    EXPECT_EQ(streamVolume(), (std::vector<long>{32769, 16384}));
+    const QByteArray props = pulse.pactl({"list", "sink-inputs"});
+    EXPECT_TRUE(props.contains("application.name = \"Tovix\"")) << props.toStdString();
+    EXPECT_TRUE(props.contains("media.role = \"music\""));
+
+    // A change applies to the playing stream at once ...
+    EXPECT_TRUE(device.setWaveVolume(0xFFFF'0000));
+    EXPECT_TRUE(waitFor([&] { return streamVolume() == std::vector<long>{0, 65536}; }));
+    // ... and to every later stream. Step 20 of the slider: 65500 of 65535.
+    EXPECT_TRUE(device.setWaveVolume(0xFFDC'FFDC));
+    ASSERT_EQ(device.open(makeWav("next.wav", 3.0)), QString());
+    device.play();
+    EXPECT_TRUE(waitFor([&] {
+        return streamVolume() == std::vector<long>{65501, 65501};
+    })) << streamVolume().size();
+}
+
+TEST_F(PulseOutputTest, PositionFollowsTheServerClockThroughPauseAndEnd) {
+    ASSERT_EQ(device.open(makeWav("t.wav", 1.5)), QString());
+    device.play();
+    ASSERT_TRUE(waitFor([&] { return device.position() >= 200; }));
+    QElapsedTimer clock;
+    clock.start();
+    const std::int64_t p0 = device.position();
+    ASSERT_TRUE(waitFor([&] { return device.position() >= p0 + 600; }));
+    EXPECT_NEAR(double(device.position() - p0), double(clock.elapsed()), 80);
+
+    device.pause();
+    const std::int64_t paused = device.position();
+    QTest::qWait(150); // nothing may move meanwhile
+    EXPECT_EQ(device.position(), paused);
+    device.play();
+    ASSERT_TRUE(waitFor([&] { return device.mode() == DeviceMode::Stopped; }, 4000));
+    EXPECT_EQ(device.position(), device.length());
+}
+
+TEST_F(PulseOutputTest, WithoutAServerTheNullOutputPlaysAndTheServerIsUsedOnceBack) {
+    pulse.stop();
+    ASSERT_EQ(device.open(makeWav("a.wav", 1.0)), QString());
+    device.play();
+    ASSERT_TRUE(waitFor([&] { return device.position() > 100; }));
+    EXPECT_EQ(device.outputName(), "null");
+    EXPECT_FALSE(device.setWaveVolume(0x1000'1000)); // the null output has no volume
+
+    ASSERT_TRUE(pulse.start());
+    ASSERT_EQ(device.open(makeWav("b.wav", 2.0)), QString());
+    device.play();
+    ASSERT_TRUE(waitFor([&] { return device.position() > 100; }));
+    EXPECT_EQ(device.outputName(), "pulseaudio");
+
+    // The server goes away during the track: the track ends, nothing hangs.
+    pulse.stop();
+    EXPECT_TRUE(waitFor([&] { return device.mode() == DeviceMode::Stopped; }, 4000));
+    device.close();
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// TMediaPlayer over the real engine: the errors its callers rely on, and that it passes the
+// contract of the device through unchanged.
+#include "engine/EngineFixture.h"
+
+#include "framework/Exception.h"
+#include "playback/TMediaPlayer.h"
+
+#include <functional>
+
+namespace {
+
+class TMediaPlayerTest : public EngineFixture {
+protected:
+    AudioEngineDevice device;
+    TMediaPlayer player{device};
+};
+
+// Raises EMCIDeviceError and gives its text; an empty string when nothing was raised.
+QString errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EMCIDeviceError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+TEST_F(TMediaPlayerTest, CommandsThatNeedATrackRaiseWhenNoneIsOpen) {
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Play", [&] { player.Play(); }},           {"Pause", [&] { player.Pause(); }},
+        {"Stop", [&] { player.Stop(); }},           {"SetPosition", [&] { player.SetPosition(5); }},
+        {"Length", [&] { (void)player.Length(); }},
+    };
+    for (const auto& [name, command] : commands)
+        EXPECT_EQ(errorOf(command), "No MCI device open") << name;
+    EXPECT_EQ(errorOf([&] { player.Close(); }), QString());
+    EXPECT_EQ(player.Position(), 0);
+    EXPECT_EQ(player.Mode(), std::nullopt);
+}
+
+TEST_F(TMediaPlayerTest, AFailedOpenRaisesTheDeviceTextAndLeavesNothingOpen) {
+    player.SetFileName(makeWav("good.wav", 1.0));
+    player.Open();
+    player.Play();
+    player.SetFileName(bytes("missing.wav"));
+    const QString error = errorOf([&] { player.Open(); });
+    EXPECT_TRUE(error.contains("missing.wav")) << error.toStdString();
+    EXPECT_TRUE(error.contains("does not exist")) << error.toStdString();
+    EXPECT_EQ(player.Mode(), std::nullopt); // the playing track was closed first
+    EXPECT_EQ(player.FileName(), bytes("missing.wav"));
+}
+
+TEST_F(TMediaPlayerTest, ADeviceThatFailsWithoutATextGivesUnknownErrorCode) {
+    struct Mute : MediaDevice {
+        QString open(const QByteArray&) override { return {}; }
+        void close() override {}
+        bool isOpen() const override { return false; }
+        void play() override {}
+        void pause() override {}
+        void stop() override {}
+        std::int64_t position() const override { return 0; }
+        void seek(std::int64_t) override {}
+        std::int64_t length() const override { return 0; }
+        std::optional<DeviceMode> mode() const override { return std::nullopt; }
+        bool setWaveVolume(std::uint32_t) override { return false; }
+    } mute;
+    TMediaPlayer p(mute);
+    EXPECT_EQ(errorOf([&] { p.Open(); }), "Unknown error code");
+}
+
+TEST_F(TMediaPlayerTest, PlaysSeeksAndEndsThroughTheEngine) {
+    player.SetFileName(makeWav("t.wav", 1.0));
+    player.SetNotify(true);
+    player.Open();
+    player.SetTimeFormat(0);
+    EXPECT_EQ(player.Length(), 1000);
+    EXPECT_EQ(player.Mode(), DeviceMode::Stopped);
+    EXPECT_EQ(errorOf([&] { player.SetPosition(-300); }), QString());
+    EXPECT_EQ(player.Position(), 0);
+    EXPECT_EQ(errorOf([&] { player.SetPosition(5000); }), QString());
+    EXPECT_EQ(player.Position(), 1000);
+    player.Play(); // at the end: from the start again
+    EXPECT_EQ(player.Mode(), DeviceMode::Playing);
+    player.Pause();
+    EXPECT_EQ(player.Mode(), DeviceMode::Paused);
+    player.Play();
+    ASSERT_TRUE(waitFor([&] { return player.Mode() == DeviceMode::Stopped; }));
+    EXPECT_EQ(player.Position(), player.Length());
+}
+
+TEST(DeviceModeNames, NameTheSevenModesInOrder) {
+    const char* expected[] = {"Not ready", "Stopped", "Playing", "Recording",
+                              "Seeking",   "Paused",  "Open"};
+    ASSERT_EQ(kDeviceModeNames.size(), 7u);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_STREQ(kDeviceModeNames[i], expected[i]);
+    EXPECT_STREQ(kDeviceModeNames[static_cast<int>(DeviceMode::Paused)], "Paused");
+}
+
+} // namespace
