@@ -1,0 +1,112 @@
+#include "main_window/TSpinEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+
+#include <algorithm>
+#include <limits>
+
+TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+    lineEdit()->setText(QStringLiteral("0"));
+}
+
+int TSpinEdit::Value() const {
+    bool ok = false;
+    const int value = text().toInt(&ok, 10);
+    return ok ? value : m_minValue;
+}
+
+void TSpinEdit::SetValue(int value) {
+    lineEdit()->setText(QString::number(Clamped(value)));
+}
+
+void TSpinEdit::SetReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    // The text is locked here; the buttons stay live so that a press can beep.
+    lineEdit()->setReadOnly(readOnly);
+}
+
+int TSpinEdit::Clamped(qint64 value) const {
+    if (m_minValue != m_maxValue)
+        value = std::clamp(value, qint64(m_minValue), qint64(m_maxValue));
+    return int(std::clamp(value, qint64(std::numeric_limits<int>::min()),
+                          qint64(std::numeric_limits<int>::max())));
+}
+
+void TSpinEdit::stepBy(int steps) {
+    if (m_readOnly) {
+        Refuse();
+        return;
+    }
+    SetValue(Clamped(qint64(Value()) + steps));
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
+    return StepUpEnabled | StepDownEnabled;
+}
+
+bool TSpinEdit::IsValidChar(QChar c) const {
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+        return false;
+    const bool valid = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+                       c == QLatin1Char('-') || QLocale().decimalPoint() == QString(c) ||
+                       c.unicode() < 0x20;
+    if (!valid)
+        return false;
+    // A locked text takes no characters and no backspace; other control characters
+    // (copy, select all) still work.
+    if (m_readOnly && (c.unicode() >= 0x20 || c == QLatin1Char('\b')))
+        return false;
+    return true;
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        QAbstractSpinBox::keyPressEvent(event); // steps through stepBy, which beeps if locked
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Refuse();
+        event->accept();
+        return;
+    case Qt::Key_Delete:
+        if (m_readOnly) {
+            Refuse();
+            event->accept();
+            return;
+        }
+        QAbstractSpinBox::keyPressEvent(event);
+        return;
+    default:
+        break;
+    }
+    // Shortcuts with Ctrl or Alt are not typed characters.
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    const QString typed = event->text();
+    if (!shortcut && !typed.isEmpty() &&
+        !std::all_of(typed.begin(), typed.end(), [this](QChar c) { return IsValidChar(c); })) {
+        Refuse();
+        event->accept();
+        return;
+    }
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+    QAbstractSpinBox::focusOutEvent(event);
+    bool ok = false;
+    const int typed = text().toInt(&ok, 10);
+    if (!ok || Clamped(typed) != typed)
+        SetValue(Value());
+}
+
+void TSpinEdit::Refuse() {
+    QApplication::beep();
+    Q_EMIT Beeped();
+}
