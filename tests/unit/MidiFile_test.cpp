@@ -1,0 +1,170 @@
+// The Standard MIDI File reader on its own: tempo map, running status, lengths, damaged files.
+#include "audio/MidiFile.h"
+
+#include "engine/AudioTestFiles.h"
+
+#include <gtest/gtest.h>
+
+using audio::MidiSong;
+using audio::MidiTempoMap;
+using testaudio::MidiWriter;
+
+namespace {
+
+MidiSong parse(const QByteArray& bytes) {
+    audio::MidiParseResult r = audio::parseMidiFile(bytes);
+    EXPECT_TRUE(r.song.has_value()) << r.error.toStdString();
+    return r.song.value_or(MidiSong{});
+}
+
+TEST(MidiTempoMap, ConvertsBothWaysAcrossTempoChanges) {
+    MidiTempoMap map = MidiTempoMap::forQuarterNotes(96);
+    map.setTempo(192, 250000);  // after 2 quarters (1 s) twice as fast
+    map.setTempo(384, 1000000); // after 2 more (0.5 s) half as fast
+    const std::pair<std::int64_t, std::int64_t> ticksAndMicros[] = {
+        {0, 0},         {96, 500000},   {192, 1000000}, {288, 1250000},
+        {384, 1500000}, {480, 2500000}, {1, 5208},      {385, 1510416},
+    };
+    for (auto [tick, micros] : ticksAndMicros) {
+        EXPECT_EQ(map.ticksToMicros(tick), micros) << tick;
+        EXPECT_EQ(map.microsToTick(micros), tick) << micros;
+    }
+    // Between two ticks, time -> tick gives the earlier one.
+    EXPECT_EQ(map.microsToTick(1010000), 195); // 3.84 ticks of 2604 µs after 1 s
+    EXPECT_EQ(map.microsToTick(1000000 - 1), 191);
+}
+
+TEST(MidiTempoMap, SmpteTimeIgnoresTempoEvents) {
+    MidiTempoMap map = MidiTempoMap::forSmpte(25, 40); // 1000 ticks a second
+    map.setTempo(10, 250000);
+    EXPECT_EQ(map.ticksToMicros(1500), 1500000);
+    EXPECT_EQ(map.microsToTick(2000000), 2000);
+    MidiTempoMap drop = MidiTempoMap::forSmpte(29, 100); // 29.97 frames a second
+    EXPECT_EQ(drop.ticksToMicros(3000000), 1001000000);  // 30000 frames in 1001 s
+}
+
+TEST(MidiFile, LengthIsTheEndOfTheLongestTrackByTheTempoMap) {
+    // Tempo in track 0, notes in track 1; the note track runs longest.
+    const MidiSong song = parse(MidiWriter(1, 96)
+                                    .track()
+                                    .tempo(0, 500000)
+                                    .tempo(288, 1000000)
+                                    .endOfTrack(0)
+                                    .track()
+                                    .note(0, 0, 60, 100)
+                                    .noteOff(288, 0, 60)
+                                    .note(0, 0, 64, 100)
+                                    .noteOff(144, 0, 64)
+                                    .endOfTrack(0)
+                                    .build());
+    EXPECT_EQ(song.format, 1);
+    EXPECT_EQ(song.trackCount, 2);
+    EXPECT_EQ(song.lengthTicks, 432);
+    EXPECT_EQ(song.lengthMicros, 3000000);
+    EXPECT_EQ(song.noteCount, 2);
+    ASSERT_EQ(song.events.size(), 4u);
+    EXPECT_EQ(song.events[3].micros, 3000000);
+    // An End of Track after a pause counts; a track without one ends with its last event.
+    EXPECT_EQ(parse(MidiWriter().track().note(0, 0, 60, 1).endOfTrack(960).build()).lengthMicros,
+              5000000);
+    EXPECT_EQ(parse(MidiWriter().track().note(0, 0, 60, 1).noteOff(48, 0, 60).build()).lengthTicks,
+              48);
+}
+
+TEST(MidiFile, RunningStatusCarriesChannelMessagesButNotPastSysex) {
+    using B = QByteArray;
+    const MidiSong song = parse(MidiWriter()
+                                    .track()
+                                    .event(0, MidiWriter::bytes({0x91, 60, 100}))
+                                    .event(10, MidiWriter::bytes({62, 90})) // running: note on
+                                    .event(0, MidiWriter::bytes({0xFF, 0x01, 0x01, 'x'})) // text
+                                    .event(10, MidiWriter::bytes({60, 0})) // still running
+                                    .event(0, MidiWriter::bytes({0xC2, 5}))
+                                    .event(5, MidiWriter::bytes({7})) // running: program
+                                    .event(0, MidiWriter::bytes({0xF0, 0x03, 0x7E, 0x7F, 0xF7}))
+                                    .event(0, MidiWriter::bytes({64, 64})) // no status: breaks
+                                    .note(0, 0, 70, 70)
+                                    .build());
+    ASSERT_EQ(song.events.size(), 6u);
+    const std::tuple<int, int, int, int> expected[] = {
+        {0, 0x91, 60, 100}, {10, 0x91, 62, 90}, {20, 0x91, 60, 0},
+        {20, 0xC2, 5, 0},   {25, 0xC2, 7, 0},   {25, 0xF0, 0, 0},
+    };
+    for (std::size_t i = 0; i < 6; ++i) {
+        const auto& ev = song.events[i];
+        EXPECT_EQ(std::make_tuple(int(ev.tick), int(ev.status), int(ev.data1), int(ev.data2)),
+                  expected[i])
+            << i;
+    }
+    // The sysex body keeps neither F0 nor the closing F7.
+    EXPECT_EQ(song.events[5].sysexLength, 2u);
+    EXPECT_EQ(B(reinterpret_cast<const char*>(song.sysexData.data()), 2), B("\x7E\x7F"));
+    EXPECT_EQ(song.lengthTicks, 25);
+}
+
+TEST(MidiFile, EventsOfOneTickKeepTrackOrder) {
+    const MidiSong song = parse(
+        MidiWriter(1).track().note(10, 0, 1, 1).track().note(5, 1, 2, 1).note(5, 1, 3, 1).build());
+    ASSERT_EQ(song.events.size(), 3u);
+    EXPECT_EQ(song.events[0].data1, 2);
+    EXPECT_EQ(song.events[1].data1, 1); // track 0 before track 1 at tick 10
+    EXPECT_EQ(song.events[2].data1, 3);
+}
+
+TEST(MidiFile, DamagedFilesAreReadAsFarAsTheyGo) {
+    // A chunk length far past the end of the file.
+    MidiSong song = parse(MidiWriter().track().note(0, 0, 60, 9).endOfTrack(96).build(1 << 30));
+    EXPECT_EQ(song.lengthTicks, 96);
+    // A track cut in the middle of an event.
+    QByteArray cut = MidiWriter().track().note(0, 0, 60, 9).note(96, 0, 62, 9).build();
+    song = parse(cut.left(cut.size() - 1));
+    EXPECT_EQ(song.events.size(), 1u);
+    // Junk after the last track, and an unknown chunk before it.
+    QByteArray withExtras = MidiWriter().track().note(0, 0, 60, 9).endOfTrack(48).build();
+    withExtras.insert(14, QByteArray("XTRA\0\0\0\2ab", 10));
+    withExtras.append("\x01\x02\x03 garbage");
+    song = parse(withExtras);
+    EXPECT_EQ(song.trackCount, 1);
+    EXPECT_EQ(song.lengthTicks, 48);
+    // A RIFF RMID wrapper.
+    const QByteArray smf = MidiWriter().track().note(0, 0, 60, 9).endOfTrack(96).build();
+    QByteArray rmid("RIFF\0\0\0\0RMIDdata", 16);
+    const auto len = static_cast<std::uint32_t>(smf.size());
+    rmid.append(reinterpret_cast<const char*>(&len), 4); // little-endian machine
+    rmid.append(smf);
+    EXPECT_EQ(parse(rmid).lengthTicks, 96);
+}
+
+TEST(MidiFile, AbsurdTempoAndTimesAreCutAtADay) {
+    const MidiSong slow = parse(MidiWriter()
+                                    .track()
+                                    .tempo(0, 0xFFFFFF)
+                                    .note(0, 0, 60, 9)
+                                    .noteOff(0x0FFFFFFF, 0, 60)
+                                    .endOfTrack(0x0FFFFFFF)
+                                    .build());
+    EXPECT_EQ(slow.lengthMicros, audio::kMaxMidiMicros);
+    EXPECT_EQ(slow.events.size(), 1u); // the note-off lies beyond a day
+    const MidiSong instant = parse(
+        MidiWriter().track().tempo(0, 0).note(0, 0, 60, 9).noteOff(0x0FFFFFFF, 0, 60).build());
+    EXPECT_EQ(instant.lengthMicros, 0);
+    EXPECT_EQ(instant.events.size(), 2u);
+}
+
+TEST(MidiFile, RefusesWhatIsNoMidiFile) {
+    const std::pair<QByteArray, const char*> cases[] = {
+        {QByteArray(), "not a MIDI file"},
+        {QByteArray("MThd\0\0\0\6\0\0\0\1", 12), "not a MIDI file"},
+        {QByteArray("RIFF\0\0\0\0WAVEfmt ", 16), "not a MIDI file"},
+        {MidiWriter(0, 0).track().note(0, 0, 1, 1).build(), "division"},
+        {MidiWriter(0, 0xE700).track().note(0, 0, 1, 1).build(), "division"}, // 25 fps, 0 ticks
+        {MidiWriter().build(), "no MIDI tracks"},
+    };
+    for (const auto& [bytes, words] : cases) {
+        const audio::MidiParseResult r = audio::parseMidiFile(bytes);
+        EXPECT_FALSE(r.song.has_value()) << words;
+        EXPECT_TRUE(r.error.contains(words)) << r.error.toStdString();
+    }
+}
+
+} // namespace
