@@ -13,6 +13,7 @@ void TForm1::BindHandlers() {
     // Playlist: adding, files, editing.
 
     // Playback: transport, play modes, tick, volume.
+    BindPlayback(); // src/playback/PlaybackBindings.cpp
 
     // Session and reset.
 

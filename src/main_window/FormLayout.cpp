@@ -9,6 +9,8 @@
 #include "main_window/TTrackBar.h"
 #include "main_window/TYTrackBar.h"
 #include "main_window/Unit1.h"
+#include "notices/Balloon.h"
+#include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"
 
 #include <QFrame>
@@ -156,4 +158,8 @@ void TForm1::CreateControls() {
     Timer1->setInterval(1000);
     Timer2 = new QTimer(this);
     Timer2->setInterval(1000);
+
+    // The hidden media player and the balloon notice component.
+    MediaPlayer1 = new TMediaPlayer(*platform_.media, this);
+    BalloonControl1 = new TBalloonControl(this);
 }

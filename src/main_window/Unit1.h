@@ -30,6 +30,7 @@ class TSpinEdit;
 class TStatusBar;
 class TTrackBar;
 class TYTrackBar;
+enum class DeviceMode : int; // playback
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -125,6 +126,84 @@ public:
     // The popup-menu shortcut (or X mnemonic) that `key` with `modifiers` triggers while
     // `focus` has the keyboard focus, or nullptr. Public for the tests of the key rules.
     QAction* ShortcutActionFor(int key, Qt::KeyboardModifiers modifiers, QWidget* focus) const;
+
+    // ---- Handlers: playback ----------------------------------------------------------------
+    // Transport (src/playback/Transport.cpp), play modes (PlayModes.cpp), the playback tick
+    // and the position display (PlaybackTick.cpp).
+    //
+    // Playback state:
+    int CurrentIndex = -1;      // the row DoPlay last started; -1 before the first
+    bool StoppedByUser = false; // Stop stopped the device: the tick does not advance
+    bool RandomPending = false; // Random mode: Next/Prev selected the row the next Play starts
+    bool SeekDragging = false;  // a mouse button went down on the seek bar
+    bool FFHeld = false;        // the FF picture is held down: its scan runs
+    bool RewHeld = false;       // the same for Rew
+    bool TickRunning = false;   // a tick is under way: ticks falling due meanwhile are skipped
+
+    // A track is open on the media device and reports one of the seven device modes.
+    bool IsMedia() const;
+    // Opens and starts row `index`, whose file is `path`; a missing file is told in a message.
+    void DoPlay(const QByteArray& path, int index);
+    // Plays the selected or the first row, whatever the play mode (start-up).
+    void PlayClick();
+    void ImPlayClick();
+    void ImPauseClick();
+    void ImStopClick();
+    void ParsePlay();
+    void ParseStop();
+    void ParsePause();
+    void Play1Click();
+    void Stop1Click();
+    void Pause1Click();
+    void FF1Click();
+    void Rew1Click();
+    void ImPlayMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImPlayMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImPauseMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImPauseMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImStopMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImStopMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImPrevMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImPrevMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImNextMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImNextMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // The scans: they loop, pumping, until the release clears FFHeld / RewHeld.
+    void ImFFMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImFFMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImRewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImRewMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void TrackBar1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void TrackBar1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ListView1DblClick();
+    // Play modes, Next and Prev.
+    void BtnModeMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void Normal1Click();
+    void Shuffle1Click();
+    void Repeat1Click();
+    void ImNextClick();
+    void ImPrevClick();
+    void Next1Click();
+    void Prev1Click();
+    // The playback tick, and what Timer1 runs: the tick unless one is already under way (for
+    // instance behind its own "File not found" message), errors going to the error box.
+    void Timer1Timer();
+    void Timer1Tick();
+    // The display refresh of a playing track: seek bar and the three status bar panels.
+    void RefreshPositionDisplay();
+
+    // Helpers of the handlers above.
+    bool DeviceModeIs(DeviceMode mode) const;
+    bool PlayingOrPaused() const;
+    // Row `index`'s path; a row without one raises "List index out of bounds (0)".
+    QByteArray RowPath(int index) const;
+    // Makes row `index` the focused row, then selects it.
+    void FocusSelect(int index);
+    void ClearSelection();
+    void SetTimer1(bool on);
+    void ShowPicture(PictureButton* button, const char* name);
+    void ShowNoTrackSelected();
+    void ClearPositionDisplay();
+    void BindPlayback();
 
     // ---- Playlist files and settings -----------------------------------------------------------
     // "Save Playlist" / "Open Playlist" (src/playlist/ListFile.cpp; WriteListFile and

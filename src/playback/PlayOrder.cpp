@@ -1,0 +1,54 @@
+#include "playback/PlayOrder.h"
+
+#include "platform/Clock.h"
+
+#include <algorithm>
+
+PlayMode PlayModeOf(const QString& caption) {
+    if (caption == QLatin1String("N")) {
+        return PlayMode::Normal;
+    }
+    if (caption == QLatin1String("L")) {
+        return PlayMode::Loop;
+    }
+    if (caption == QLatin1String("R")) {
+        return PlayMode::Random;
+    }
+    return PlayMode::Other;
+}
+
+PlayEntry ChoosePlayEntry(PlayMode mode, bool randomPending, int selected) {
+    switch (mode) {
+    case PlayMode::Normal:
+    case PlayMode::Loop:
+        return selected >= 0 ? PlayEntry::Selected : PlayEntry::FirstRow;
+    case PlayMode::Random:
+        return randomPending && selected >= 0 ? PlayEntry::Selected : PlayEntry::RandomPick;
+    case PlayMode::Other:
+        break;
+    }
+    return PlayEntry::Nothing;
+}
+
+StepTarget NeighbourRow(int selected, int count, int delta) {
+    if (selected < 0) {
+        return {StepTarget::Kind::NoSelection};
+    }
+    const int row = selected + delta;
+    if (row < 0 || row >= count) {
+        return {StepTarget::Kind::None};
+    }
+    return {StepTarget::Kind::Row, row};
+}
+
+int FollowingRow(int currentIndex, int count) {
+    if (currentIndex < 0 || currentIndex + 1 >= count) {
+        return -1;
+    }
+    return currentIndex + 1;
+}
+
+int RandomRow(Clock& clock, int count) {
+    clock.randomize();
+    return std::clamp(clock.random(count), 0, std::max(count - 1, 0));
+}

@@ -1,0 +1,83 @@
+// The playback tick (Timer1, every second while on): it notices the end of a track by
+// polling the device, starts the next row by the play mode, and refreshes the position
+// display while a track plays. Each step asks the device afresh.
+#include "framework/ErrorBox.h"
+#include "framework/PictureButton.h"
+#include "framework/Pump.h"
+#include "main_window/StatusBar.h"
+#include "main_window/TSpeedButton.h"
+#include "main_window/TYTrackBar.h"
+#include "main_window/Unit1.h"
+#include "playback/PlayOrder.h"
+#include "playback/PositionDisplay.h"
+#include "playback/TMediaPlayer.h"
+#include "playlist/TListView.h"
+
+void TForm1::Timer1Tick() {
+    // A tick that falls due while another is under way (its pump, its "File not found"
+    // message, or the error box of its failure) is skipped, so no second attempt starts
+    // behind a box that is still on screen. The next tick after it comes at the usual time.
+    if (TickRunning) {
+        return;
+    }
+    TickRunning = true;
+    RunHandler([this] { Timer1Timer(); });
+    TickRunning = false;
+}
+
+void TForm1::Timer1Timer() {
+    Pump();
+    if (!IsMedia()) {
+        return;
+    }
+    const PlayMode mode = PlayModeOf(BtnMode->text());
+
+    // Advance: the track has ended by itself.
+    if (!StoppedByUser && DeviceModeIs(DeviceMode::Stopped)) {
+        if (mode == PlayMode::Random) {
+            ImPlayClick();
+        } else {
+            const int row = FollowingRow(CurrentIndex, ListView1->Count());
+            if (row >= 0) {
+                DoPlay(RowPath(row), row);
+            }
+        }
+    }
+
+    // Still stopped: nothing followed.
+    if (DeviceModeIs(DeviceMode::Stopped)) {
+        if (mode == PlayMode::Normal) {
+            // The end of the list.
+            TrackBar1->SetPosition(0);
+            ClearPositionDisplay();
+            setWindowTitle(QStringLiteral("Tovix v1.0"));
+            ShowPicture(ImPlay, "play1");
+            ShowPicture(ImPause, "pause1");
+            SetTimer1(false);
+        } else if (mode == PlayMode::Loop) {
+            ClearSelection();
+            ImPlayClick();
+        }
+    }
+
+    if (DeviceModeIs(DeviceMode::Playing)) {
+        RefreshPositionDisplay();
+    }
+}
+
+void TForm1::RefreshPositionDisplay() {
+    ShowPicture(ImPause, "pause1");
+    const int position = MediaPlayer1->Position();
+    const int length = MediaPlayer1->Length();
+    TrackBar1->SetPosition(position);
+    const PositionTexts texts = PositionDisplayTexts(MediaPlayer1->FileName(), length, position);
+    StatusBar1->SetPanelText(0, texts.length);
+    StatusBar1->SetPanelText(1, texts.current);
+    StatusBar1->SetPanelText(2, texts.left);
+}
+
+void TForm1::ClearPositionDisplay() {
+    for (int panel = 0; panel < 3; ++panel) {
+        StatusBar1->SetPanelText(panel, QString());
+    }
+}

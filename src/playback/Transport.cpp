@@ -1,0 +1,441 @@
+// Transport control: starting rows on the media device, Play, Pause and Stop, the FF and Rew
+// scans and single steps, the keyboard commands, the seek bar, the double-click on the list
+// and the pictures of the seven transport buttons.
+//
+// Everything runs on the GUI thread. Many of these handlers pump (Pump()), so the tick, keys
+// and other handlers run in the middle of them; the scans are loops that pump until the
+// release handler, running inside their own pump, clears FFHeld or RewHeld. The device mode
+// is never cached: every decision asks the device again.
+#include "framework/Exception.h"
+#include "framework/PictureButton.h"
+#include "framework/Pump.h"
+#include "framework/SkinPictures.h"
+#include "main_window/StatusBar.h"
+#include "main_window/TSpeedButton.h"
+#include "main_window/TYTrackBar.h"
+#include "main_window/Unit1.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "playback/PlayOrder.h"
+#include "playback/TMediaPlayer.h"
+#include "playlist/TListView.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// One twentieth of the track away from the current position, as the device's int.
+int stepTarget(int position, int length, int direction) {
+    const std::int64_t target = std::int64_t(position) + direction * std::int64_t(length / 20);
+    return int(std::clamp<std::int64_t>(target, std::numeric_limits<int>::min(),
+                                        std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+// ---- Helpers ------------------------------------------------------------------------------
+
+bool TForm1::IsMedia() const {
+    const std::optional<DeviceMode> mode = MediaPlayer1->Mode();
+    if (!mode) {
+        return false;
+    }
+    const int value = int(*mode);
+    return value >= 0 && value < int(kDeviceModeNames.size());
+}
+
+bool TForm1::DeviceModeIs(DeviceMode mode) const {
+    return MediaPlayer1->Mode() == mode;
+}
+
+bool TForm1::PlayingOrPaused() const {
+    const std::optional<DeviceMode> mode = MediaPlayer1->Mode();
+    return mode == DeviceMode::Playing || mode == DeviceMode::Paused;
+}
+
+QByteArray TForm1::RowPath(int index) const {
+    if (index < 0 || index >= ListView1->Count()) {
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    }
+    const PlaylistEntry& row = ListView1->Row(index);
+    if (row.subItems.isEmpty()) {
+        throw EListError(QStringLiteral("List index out of bounds (0)"));
+    }
+    return row.subItems.first();
+}
+
+void TForm1::FocusSelect(int index) {
+    if (index < 0 || index >= ListView1->Count()) {
+        return;
+    }
+    ListView1->selectionModel()->setCurrentIndex(ListView1->Model().index(index, 0),
+                                                 QItemSelectionModel::NoUpdate);
+    ListView1->SetSelected(index, true);
+}
+
+void TForm1::ClearSelection() {
+    ListView1->clearSelection();
+}
+
+void TForm1::SetTimer1(bool on) {
+    // Switching on a running timer leaves its rhythm alone.
+    if (on && !Timer1->isActive()) {
+        Timer1->start();
+    } else if (!on) {
+        Timer1->stop();
+    }
+}
+
+void TForm1::ShowPicture(PictureButton* button, const char* name) {
+    button->SetPicture(LoadSkinPicture(QString::fromLatin1(name)));
+}
+
+// ---- Starting a row -----------------------------------------------------------------------
+
+void TForm1::DoPlay(const QByteArray& path, int index) {
+    Pump();
+    const QFileInfo file(QFile::decodeName(path));
+    if (!file.exists() || file.isDir()) {
+        platform_.dialogs->showMessage(this, QStringLiteral("File not found:\r\n") +
+                                                 QFile::decodeName(path));
+        return;
+    }
+    // Reaches only the device still open from the previous track; the new one keeps its units.
+    MediaPlayer1->SetTimeFormat(0);
+    MediaPlayer1->SetFileName(path);
+    MediaPlayer1->Open();
+    MediaPlayer1->Play();
+    setWindowTitle(file.fileName());
+    ClearSelection();
+    ListView1->setFocus();
+    FocusSelect(index);
+    CurrentIndex = index;
+    SetTimer1(true);
+    TrackBar1->SetMax(MediaPlayer1->Length());
+}
+
+void TForm1::PlayClick() {
+    Pump();
+    if (ListView1->Count() == 0) {
+        return;
+    }
+    ListView1->setFocus();
+    const int selected = ListView1->FirstSelected();
+    if (selected >= 0) {
+        DoPlay(RowPath(selected), selected);
+    } else {
+        const QByteArray path = RowPath(0);
+        FocusSelect(0);
+        DoPlay(path, 0);
+    }
+    StoppedByUser = false;
+}
+
+void TForm1::ImPlayClick() {
+    Pump();
+    if (ListView1->Count() == 0) {
+        return;
+    }
+    const std::optional<DeviceMode> mode = MediaPlayer1->Mode();
+    if (mode == DeviceMode::Playing) {
+        return;
+    }
+    if (mode == DeviceMode::Paused) {
+        MediaPlayer1->Play();
+        ShowPicture(ImPause, "pause1");
+        SetTimer1(true);
+        return;
+    }
+    ListView1->setFocus();
+    const int selected = ListView1->FirstSelected();
+    switch (ChoosePlayEntry(PlayModeOf(BtnMode->text()), RandomPending, selected)) {
+    case PlayEntry::Selected:
+        DoPlay(RowPath(selected), selected);
+        RandomPending = false;
+        break;
+    case PlayEntry::FirstRow: {
+        const QByteArray path = RowPath(0);
+        FocusSelect(0);
+        DoPlay(path, 0);
+        break;
+    }
+    case PlayEntry::RandomPick: {
+        // Also where a pending Next/Prev selection has gone: the flag ends cleared.
+        RandomPending = false;
+        const int row = RandomRow(*platform_.clock, ListView1->Count());
+        const QByteArray path = RowPath(row);
+        ClearSelection();
+        ListView1->setFocus();
+        FocusSelect(row);
+        DoPlay(path, row);
+        break;
+    }
+    case PlayEntry::Nothing:
+        break;
+    }
+    StoppedByUser = false;
+}
+
+// ---- Pause and Stop -----------------------------------------------------------------------
+
+void TForm1::ImPauseClick() {
+    if (!IsMedia()) {
+        return;
+    }
+    Pump();
+    const std::optional<DeviceMode> mode = MediaPlayer1->Mode();
+    if (mode == DeviceMode::Playing) {
+        MediaPlayer1->Pause();
+        ShowPicture(ImPause, "pause2");
+        SetTimer1(false);
+    } else if (mode == DeviceMode::Paused) {
+        MediaPlayer1->Play();
+        ShowPicture(ImPause, "pause1");
+        SetTimer1(true);
+    }
+}
+
+void TForm1::ImStopClick() {
+    if (!IsMedia()) {
+        return;
+    }
+    Pump();
+    if (!PlayingOrPaused()) {
+        return;
+    }
+    MediaPlayer1->Stop();
+    StoppedByUser = true;
+    TrackBar1->SetPosition(0);
+    setWindowTitle(QStringLiteral("[Stop]"));
+    ClearPositionDisplay();
+    SetTimer1(false);
+}
+
+// ---- Keyboard commands --------------------------------------------------------------------
+
+void TForm1::ParsePlay() {
+    if (ListView1->Count() == 0) {
+        return;
+    }
+    ImPlayClick();
+    ShowPicture(ImPlay, "play2");
+    ShowPicture(ImPause, "pause1");
+}
+
+void TForm1::ParseStop() {
+    ImStopClick();
+    ShowPicture(ImPlay, "play1");
+    ShowPicture(ImPause, "pause1");
+}
+
+void TForm1::ParsePause() {
+    if (ListView1->Count() == 0) {
+        return;
+    }
+    const std::optional<DeviceMode> mode = MediaPlayer1->Mode();
+    if (mode == DeviceMode::Paused) {
+        ParsePlay();
+    } else if (mode == DeviceMode::Playing) {
+        ImPauseClick();
+        ShowPicture(ImPause, "pause2");
+    }
+}
+
+void TForm1::Play1Click() {
+    ParsePlay();
+}
+
+void TForm1::Stop1Click() {
+    ParseStop();
+}
+
+void TForm1::Pause1Click() {
+    ParsePause();
+}
+
+// ---- FF and Rew ---------------------------------------------------------------------------
+
+void TForm1::ImFFMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    ShowPicture(ImFF, "FF2");
+    ShowPicture(ImPause, "pause1");
+    if (!IsMedia()) {
+        return;
+    }
+    FFHeld = true;
+    do {
+        platform_.clock->sleepMs(200);
+        // A handler run by the last pump may have closed the device: no step then.
+        if (IsMedia()) {
+            const int length = MediaPlayer1->Length();
+            const int position = MediaPlayer1->Position();
+            if (!(position == length && position == 0)) {
+                MediaPlayer1->SetPosition(stepTarget(position, length, +1));
+                TrackBar1->SetPosition(MediaPlayer1->Position());
+                MediaPlayer1->Play();
+            }
+        }
+        Pump();
+    } while (FFHeld);
+    SetTimer1(true);
+}
+
+void TForm1::ImFFMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    Pump();
+    ShowPicture(ImFF, "FF1");
+    FFHeld = false;
+}
+
+void TForm1::ImRewMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    ShowPicture(ImRew, "rew2");
+    ShowPicture(ImPause, "pause1");
+    if (!IsMedia()) {
+        return;
+    }
+    RewHeld = true;
+    do {
+        platform_.clock->sleepMs(200);
+        if (IsMedia()) {
+            const int position = MediaPlayer1->Position();
+            if (position > 0) {
+                MediaPlayer1->SetPosition(stepTarget(position, MediaPlayer1->Length(), -1));
+                TrackBar1->SetPosition(MediaPlayer1->Position());
+                MediaPlayer1->Play();
+            }
+        }
+        Pump();
+    } while (RewHeld);
+    SetTimer1(true);
+}
+
+void TForm1::ImRewMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    Pump();
+    ShowPicture(ImRew, "rew1");
+    RewHeld = false;
+}
+
+void TForm1::FF1Click() {
+    if (ListView1->Count() == 0 || !IsMedia()) {
+        return;
+    }
+    ShowPicture(ImPause, "pause1");
+    if (!PlayingOrPaused()) {
+        return;
+    }
+    const int length = MediaPlayer1->Length();
+    const int position = MediaPlayer1->Position();
+    if (position == length && position == 0) {
+        return;
+    }
+    MediaPlayer1->SetPosition(stepTarget(position, length, +1));
+    TrackBar1->SetPosition(MediaPlayer1->Position());
+    MediaPlayer1->Play();
+}
+
+void TForm1::Rew1Click() {
+    if (ListView1->Count() == 0 || !IsMedia()) {
+        return;
+    }
+    ShowPicture(ImPause, "pause1");
+    if (!PlayingOrPaused()) {
+        return;
+    }
+    const int length = MediaPlayer1->Length();
+    const int position = MediaPlayer1->Position();
+    if (position == length && position == 0) {
+        return;
+    }
+    MediaPlayer1->SetPosition(stepTarget(position, length, -1));
+    TrackBar1->SetPosition(MediaPlayer1->Position());
+    MediaPlayer1->Play();
+}
+
+// ---- Seek bar and double-click ------------------------------------------------------------
+
+void TForm1::TrackBar1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    SeekDragging = true;
+}
+
+void TForm1::TrackBar1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    if (!IsMedia()) {
+        SeekDragging = false;
+        return;
+    }
+    Pump();
+    if (SeekDragging) {
+        MediaPlayer1->SetPosition(TrackBar1->Position());
+        MediaPlayer1->Play();
+    }
+    SeekDragging = false;
+}
+
+void TForm1::ListView1DblClick() {
+    if (ListView1->Count() == 0) {
+        return;
+    }
+    if (PlayingOrPaused()) {
+        ImStopClick();
+        ShowPicture(ImPlay, "play1");
+        ShowPicture(ImPause, "pause1");
+    }
+    if (ListView1->FirstSelected() >= 0) {
+        ImPlayClick();
+        ShowPicture(ImPlay, "play2");
+    }
+}
+
+// ---- Picture feedback ---------------------------------------------------------------------
+
+void TForm1::ImPlayMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    ShowPicture(ImPlay, "play2");
+}
+
+void TForm1::ImPlayMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    Pump();
+    if (!DeviceModeIs(DeviceMode::Playing)) {
+        ShowPicture(ImPlay, "play1");
+    }
+}
+
+void TForm1::ImPauseMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    ShowPicture(ImPause, "pause2");
+}
+
+void TForm1::ImPauseMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    platform_.clock->sleepMs(50);
+    Pump();
+    ShowPicture(ImPause, DeviceModeIs(DeviceMode::Paused) ? "pause2" : "pause1");
+}
+
+void TForm1::ImStopMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    ShowPicture(ImStop, "stop2");
+}
+
+void TForm1::ImStopMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    ShowPicture(ImStop, "stop1");
+    ShowPicture(ImPlay, "play1");
+    ShowPicture(ImPause, "pause1");
+}
+
+void TForm1::ImPrevMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    ShowPicture(ImPrev, "prev2");
+}
+
+void TForm1::ImPrevMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    Pump();
+    ShowPicture(ImPrev, "prev1");
+}
+
+void TForm1::ImNextMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    ShowPicture(ImNext, "next2");
+}
+
+void TForm1::ImNextMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    Pump();
+    ShowPicture(ImNext, "next1");
+}
