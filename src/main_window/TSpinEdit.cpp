@@ -4,11 +4,56 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProxyStyle>
+#include <QStyleOptionSpinBox>
 
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+// The window's spin edits are 35 pixels wide: narrow buttons leave room for two digits.
+class NarrowButtonsStyle : public QProxyStyle {
+public:
+    static constexpr int kButtonWidth = 11;
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+        if (control != CC_SpinBox || spin == nullptr ||
+            spin->buttonSymbols == QAbstractSpinBox::NoButtons)
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        const int frame = spin->frame ? 2 : 0;
+        const QRect inside = option->rect.adjusted(frame, frame, -frame, -frame);
+        const int upHeight = inside.height() / 2;
+        QRect rect;
+        switch (sub) {
+        case SC_SpinBoxUp:
+            rect = QRect(inside.right() - kButtonWidth + 1, inside.top(), kButtonWidth, upHeight);
+            break;
+        case SC_SpinBoxDown:
+            rect = QRect(inside.right() - kButtonWidth + 1, inside.top() + upHeight, kButtonWidth,
+                         inside.height() - upHeight);
+            break;
+        case SC_SpinBoxEditField:
+            rect = inside.adjusted(0, 0, -kButtonWidth, 0);
+            break;
+        case SC_SpinBoxFrame:
+            rect = option->rect;
+            break;
+        default:
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        }
+        return visualRect(option->direction, option->rect, rect);
+    }
+};
+
+} // namespace
+
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+    auto* style = new NarrowButtonsStyle;
+    style->setParent(this);
+    setStyle(style);
     lineEdit()->setText(QStringLiteral("0"));
 }
 
