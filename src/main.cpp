@@ -1,6 +1,9 @@
 // The program entry: the application object, its title, the main window, the message loop.
+#include "audio/AudioEngineDevice.h"
 #include "framework/Application.h"
+#include "framework/StartupProbe.h"
 #include "main_window/Unit1.h"
+#include "platform/LogindPowerControl.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemClock.h"
@@ -44,13 +47,18 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     ProcessLauncher launcher;
     SystemClock clock;
+    LogindPowerControl power;
+    AudioEngineDevice media;
     Platform platform;
     platform.dialogs = &dialogs;
     platform.launcher = &launcher;
     platform.clock = &clock;
+    platform.power = &power;
+    platform.media = &media;
     platform.executablePath = Application::applicationFilePath();
 
     TForm1 form(platform, paths);
+    InstallStartupProbe(&form);
     form.show();
     return Application::exec();
 }

@@ -1,7 +1,76 @@
-// Activation and close of the main window: the start-up arguments, the last session, and
-// the settings and session files written at close.
+// Activation and close of the main window: the start-up arguments, the last session, the
+// files written at close, the session switch, Reset and the restart.
+#include "framework/Pump.h"
+#include "main_window/Settings.h"
+#include "main_window/TTrackBar.h"
 #include "main_window/Unit1.h"
+#include "platform/Clock.h"
+#include "platform/Launcher.h"
+#include "playlist/ListFile.h"
+#include "playlist/TListView.h"
 
-void TForm1::FormActivate() {}
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
 
-void TForm1::FormClose() {}
+QString TForm1::SessionFilePath() const {
+    return ExeDir + QStringLiteral("/loadlast.tvx");
+}
+
+void TForm1::FormActivate() {
+    if (!StartupArguments.isEmpty()) {
+        for (const QString& argument : StartupArguments) {
+            FileToListView(argument);
+        }
+        Pump();
+        PlayClick();
+    }
+    if (LoadLastSessionatstart1->isChecked() && QFile::exists(SessionFilePath())) {
+        try {
+            ReadListFile(SessionFilePath(), *ListView1);
+        } catch (const std::exception&) {
+            platform_.clock->sleepMs(2);
+        }
+    }
+}
+
+void TForm1::FormClose() {
+    WriteIni();
+    try {
+        WriteListFile(SessionFilePath(), *ListView1);
+    } catch (const std::exception&) {
+        platform_.clock->sleepMs(2);
+    }
+}
+
+void TForm1::LoadLastSessionatstart1Click() {
+    LoadLastSessionatstart1->setChecked(!LoadLastSessionatstart1->isChecked());
+}
+
+void TForm1::Reset1Click() {
+    ListView1->SetColor(colours::clMoneyGreen);
+    ListView1->SetFontColor(colours::clWindowText);
+    TrackBar2->SetPosition(3);
+    LoadLastSessionatstart1->setChecked(true);
+    const QString settingsPath = settings::SettingsPath(ExeDir);
+    const QString sessionPath = SessionFilePath();
+    if (QFile::exists(settingsPath)) {
+        QFile::remove(settingsPath);
+    }
+    if (QFile::exists(sessionPath)) {
+        QFile::remove(sessionPath);
+    }
+    AppRestart();
+}
+
+void TForm1::AppRestart() {
+    // The program's own executable, started directly with no arguments.
+    platform_.launcher->startDetached(platform_.executablePath, {});
+    EndWithoutClose();
+}
+
+void TForm1::EndWithoutClose() {
+    // Neither the settings nor the session file is written again.
+    closing_ = true;
+    QCoreApplication::quit();
+}

@@ -8,9 +8,12 @@ TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
     setTickPosition(QSlider::TicksBothSides);
     setTickInterval(1);
     setSingleStep(1);
-    setPageStep(1);
+    setPageStep(2);
     setCursor(Qt::PointingHandCursor);
+    // Every change of the position raises Change, and so does the end of a drag (the slider
+    // reports it even when it leaves the position where it was).
     connect(this, &QSlider::valueChanged, this, [this] { Q_EMIT Change(); });
+    connect(this, &QSlider::sliderReleased, this, [this] { Q_EMIT Change(); });
 }
 
 void TTrackBar::SetSelStart(int value) {

@@ -4,12 +4,14 @@
 // they belong to (src/playback/, src/playlist/, src/shutdown/, ...). Everything here runs on
 // the GUI thread; handlers that pump (Pump()) can have other handlers run inside them.
 #include "framework/ErrorBox.h"
+#include "platform/Dialogs.h" // OpenDialog1 (playlist)
 #include "platform/Platform.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 
 class QAction;
@@ -123,6 +125,27 @@ public:
     void BitBtn2Click();
     void Exit1Click();
 
+    // ---- Handlers: session, start-up arguments and reset (src/main_window/Session.cpp) -----
+    void LoadLastSessionatstart1Click();
+    void Reset1Click();
+    // Starts the program's own executable anew, with no arguments, and ends this instance
+    // without the close handler.
+    void AppRestart();
+    // Ends the program without the close handler (restart, end of the desktop session).
+    void EndWithoutClose();
+    // "<ExeDir>/loadlast.tvx".
+    QString SessionFilePath() const;
+
+    // ---- Handlers: volume and mixer (src/playback/Volume.cpp) --------------------------------
+    void TrackBar2Change();
+    // Sets the process-wide wave volume (low word left, high word right); true when set.
+    bool SetWaveVolume(std::uint32_t leftRight);
+    void VolUp1Click();
+    void VolDown1Click();
+    void OpenVolumeMixer1Click();
+    // Starts the first installed desktop mixer; nothing happens when none is installed.
+    void OpenVolMixerClick();
+
     // The popup-menu shortcut (or X mnemonic) that `key` with `modifiers` triggers while
     // `focus` has the keyboard focus, or nullptr. Public for the tests of the key rules.
     QAction* ShortcutActionFor(int key, Qt::KeyboardModifiers modifiers, QWidget* focus) const;
@@ -205,6 +228,27 @@ public:
     void ClearPositionDisplay();
     void BindPlayback();
 
+    // ---- Handlers: shutdown ------------------------------------------------------------------
+    // The countdown (src/shutdown/ShutdownHandlers.cpp): "Enable", "Disable", the tick.
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void Timer2Timer();
+    // Asks the system to end the session and power off; `flags` as countdown::kEwxShutdown
+    // and kEwxForce (src/shutdown/Countdown.h). True only when the request was accepted.
+    bool ExitWindowsWithPrivilege(int flags);
+    // "Insert Total Duration" (src/playlist/TotalDuration.cpp).
+    void InsertTotalDuration1Click();
+    // The countdown values: the field values read at arming, and its times in milliseconds
+    // on the monotonic clock (Clock::monotonicMs), which the local time never moves.
+    int ShutHours = 0;
+    int ShutMinutes = 0;
+    int ShutSeconds = 0;
+    qint64 ShutStart = 0;     // monotonic ms at arming
+    qint64 ShutDuration = 0;  // ms
+    qint64 ShutEnd = 0;       // monotonic ms at which it fires
+    qint64 ShutRemaining = 0; // ms left at the last tick
+    // ---- end of Handlers: shutdown -----------------------------------------------------------
+
     // ---- Playlist files and settings -----------------------------------------------------------
     // "Save Playlist" / "Open Playlist" (src/playlist/ListFile.cpp; WriteListFile and
     // ReadListFile are in src/playlist/ListFile.h).
@@ -218,11 +262,63 @@ public:
     void WriteIni();
     // ---- end of Playlist files and settings ----------------------------------------------------
 
+    // ---- Handlers: playlist ----------------------------------------------------------------
+    // Adding tracks (src/playlist/AddTracks.cpp), drops (Drops.cpp) and editing the list
+    // (EditList.cpp). Paths are the bytes the file system gives; a QString path is turned
+    // into them with QFile::encodeName.
+    //
+    // One path into the list, by its extension: a ".tvx" playlist file is read (its rows
+    // replace the list's; "Error loading list" when it cannot be), a media file becomes a row
+    // with its absolute path (whether it exists is not looked at), anything else is refused
+    // with a notice at the list.
+    void FileToListView(const QByteArray& path);
+    void FileToListView(const QString& path);
+    // The media files of one folder, "*.mp3" files first, then WAV, WMA and MIDI, each group
+    // in the order the file system lists them; sub-folders are not entered.
+    void ParseDir(const QByteArray& folder);
+    // Dropped items in the order given: files go to FileToListView, folders to ParseDir, and
+    // items that no longer exist are skipped.
+    void WMDropFiles(const QList<QByteArray>& paths);
+    // "&File" and "Select Files": the media-file dialog (OpenDialog1), rows added exactly as
+    // chosen.
+    void BitBtn1Click();
+    void OpenFile1Click();
+    // "Select Directory": a folder chosen in the folder browser goes to ParseDir.
+    void SelectDirectory1Click();
+    // The folder browser; true (and `folder` set) when a folder was chosen. A `folder` that is
+    // not an existing folder is emptied first; a non-empty one is where the browser opens.
+    bool BrowseForFolder(const QString& caption, const QString& root, QString& folder);
+    // Dragging rows inside the list: `x`, `y` in the list's viewport. `source` is where the
+    // drag came from.
+    void ListView1DragOver(QObject* source, int x, int y, bool& accept);
+    void ListView1DragDrop(QObject* source, int x, int y);
+    void RemoveFromList1Click();
+    void ClearAll1Click();
+    void ChangeListColour1Click();
+    void ChangeFontColour1Click();
+    // OpenDialog1: the media-file dialog's filter, and the filter entry and first file chosen
+    // last, kept for the run.
+    Dialogs::FileDialogRequest OpenDialog1;
+    // ColorDialog1: the colour last chosen in the colour dialog (black before the first).
+    QColor ColorDialog1Color{Qt::black};
+    // ---- end of Handlers: playlist ---------------------------------------------------------
+
+    // ---- Handlers: notices and the about window (src/notices/About1Click.cpp) --------------
+    // "About": creates the about window when Form2 is empty, then shows it (non-modal) and
+    // brings it to the front.
+    void About1Click();
+    // ---- end of Handlers: notices and the about window --------------------------------------
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // ---- Playlist: drops of files and folders onto any part of the window (Drops.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // ---- end of Playlist drops
 
 private:
     void CreateControls();
@@ -244,6 +340,9 @@ private:
     Platform& platform_;
     bool closing_ = false;
 };
+
+// The volume word of a slider step: step x 3275 in both 16-bit halves.
+std::uint32_t VolumeWord(int step);
 
 // The program-wide reference to the main window.
 extern TForm1* Form1;

@@ -20,14 +20,16 @@ wait_for_window() {
   return 1
 }
 
-# Waits up to $1 seconds for process $2 to end; prints its exit status.
+# Waits up to $1 seconds for process $2 (a child of the calling shell) to end and sets
+# EXIT_STATUS to its exit status. Call it directly, not in a command substitution.
 wait_for_exit() {
   local deadline=$((SECONDS + $1))
-  while kill -0 "$2" 2>/dev/null; do
+  while kill -0 "$2" 2>/dev/null && [ "$(ps -o stat= -p "$2" | cut -c1)" != Z ]; do
     [ $SECONDS -lt $deadline ] || return 1
     sleep 0.1
   done
-  wait "$2" && echo 0 || echo $?
+  EXIT_STATUS=0
+  wait "$2" || EXIT_STATUS=$?
 }
 
 # Clicks at client coordinates x y of window id.

@@ -12,6 +12,6 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "296x449" ] || fail "client area is $geometry"
 # The Exit button: left 21, top 383, 253 x 36.
 click_at "$window" 140 400
-status=$(wait_for_exit 20 "$pid") || fail "the program did not end"
-[ "$status" = 0 ] || fail "exit status $status"
+wait_for_exit 20 "$pid" || fail "the program did not end"
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 echo "ok"

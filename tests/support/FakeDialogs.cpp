@@ -46,6 +46,9 @@ void FakeDialogs::showError(QWidget*, const QString& text) {
 QStringList FakeDialogs::openFiles(QWidget*, FileDialogRequest& request) {
     shown.append({Shown::Kind::OpenFiles, request.title, request});
     opened();
+    if (!filterIndexes.isEmpty()) {
+        request.filterIndex = filterIndexes.dequeue();
+    }
     return files.isEmpty() ? QStringList() : files.dequeue();
 }
 
@@ -63,14 +66,17 @@ QString FakeDialogs::saveFile(QWidget*, FileDialogRequest& request) {
     return answer.value(0);
 }
 
-QString FakeDialogs::chooseDirectory(QWidget*, const QString& caption, const QString&) {
+QString FakeDialogs::chooseDirectory(QWidget*, const QString& caption,
+                                     const QString& startDirectory) {
     shown.append({Shown::Kind::Directory, caption, {}});
+    directoryStarts.append(startDirectory);
     opened();
     return directories.isEmpty() ? QString() : directories.dequeue();
 }
 
-std::optional<QColor> FakeDialogs::chooseColour(QWidget*, const QColor&) {
+std::optional<QColor> FakeDialogs::chooseColour(QWidget*, const QColor& initial) {
     shown.append({Shown::Kind::Colour, {}, {}});
+    colourStarts.append(initial);
     opened();
     return colours.isEmpty() ? std::nullopt : colours.dequeue();
 }

@@ -29,6 +29,11 @@ public:
     QQueue<QStringList> files;   // for openFiles, openFile, saveFile (first entry)
     QQueue<QString> directories; // for chooseDirectory
     QQueue<std::optional<QColor>> colours;
+    // The filter entry the user ends on in openFiles, taken in order (none: the one it opened with).
+    QQueue<int> filterIndexes;
+    // What chooseColour and chooseDirectory were opened with, in order.
+    QList<QColor> colourStarts;
+    QStringList directoryStarts;
     // Runs inside every dialog, as the real modal dialogs pump window messages.
     std::function<void()> whileOpen;
 

@@ -86,5 +86,6 @@ std::optional<DeviceMode> FakeMediaDevice::mode() const {
 
 bool FakeMediaDevice::setWaveVolume(std::uint32_t leftRight) {
     waveVolume = leftRight;
+    ++volumeCalls;
     return volumeWorks;
 }

@@ -16,6 +16,7 @@ public:
     QList<QByteArray> opened; // every path opened, in order
     QStringList commands;     // "open", "close", "play", "pause", "stop", "seek <n>"
     std::uint32_t waveVolume = 0;
+    int volumeCalls = 0;
     bool volumeWorks = true;
 
     // Test controls.

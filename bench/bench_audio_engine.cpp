@@ -1,0 +1,219 @@
+// The audio engine's costs, on real files made here and a private PulseAudio daemon:
+//   OpenToFirstFrame    from Open + Play to the first frame handed to the output (target 50 ms)
+//   ProbeLengths1000    Open, Length, Close of 1,000 MP3 files, as the total duration does (1 s)
+//   PlayMp3For20s       CPU of one core while a 192 kbit/s stereo MP3 plays through PulseAudio
+//                       for 20 s (target 1.0 %), and the memory playing adds (target 10 MB)
+// Run: cmake -DCMAKE_BUILD_TYPE=Release -DTOVIX_BENCH=ON -DTOVIX_TESTS=OFF, then
+// bench/bench_audio_engine (needs the ffmpeg and pulseaudio programs).
+#include "audio/AudioEngineDevice.h"
+#include "audio/NullSink.h"
+#include "audio/PulseConnection.h"
+#include "audio/PulseSink.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A folder with a four-minute 192 kbit/s stereo MP3 made by the ffmpeg tool.
+struct Files {
+    QTemporaryDir dir{QDir::tempPath() + "/tovix-bench-XXXXXX"};
+    QByteArray mp3;
+    Files() {
+        const QString out = dir.filePath("tone.mp3");
+        QProcess p;
+        p.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi",
+                           "-i", "sine=frequency=440:duration=240:sample_rate=44100", "-ac", "2",
+                           "-c:a", "libmp3lame", "-b:a", "192k", out});
+        p.waitForFinished(120000);
+        mp3 = QFile::encodeName(out);
+    }
+    static Files& get() {
+        static Files files;
+        return files;
+    }
+};
+
+// A PulseAudio daemon of our own with a null sink, as in the engine tests.
+struct PrivatePulse {
+    QTemporaryDir dir{QDir::tempPath() + "/tovix-bench-pulse-XXXXXX"};
+    QProcess daemon;
+    bool ok = false;
+    PrivatePulse() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* var : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "PULSE_RUNTIME_PATH",
+                                "PULSE_STATE_PATH"})
+            env.insert(var, dir.filePath(var));
+        env.insert("PULSE_COOKIE", dir.filePath("cookie"));
+        daemon.setProcessEnvironment(env);
+        daemon.setStandardOutputFile(QProcess::nullDevice());
+        daemon.setStandardErrorFile(QProcess::nullDevice());
+        daemon.start("pulseaudio", {"--daemonize=no", "-n", "--use-pid-file=no",
+                                    "--exit-idle-time=-1", "--disable-shm=yes",
+                                    "--load=module-native-protocol-unix auth-anonymous=1 socket=" +
+                                        dir.filePath("native"),
+                                    "--load=module-null-sink sink_name=bench rate=44100"});
+        qputenv("PULSE_SERVER", QFile::encodeName("unix:" + dir.filePath("native")));
+        qputenv("PULSE_COOKIE", QFile::encodeName(dir.filePath("cookie")));
+        for (int i = 0; i < 100 && !ok; ++i) {
+            ok = audio::PulseConnection::connect(200) != nullptr;
+            if (!ok)
+                QThread::msleep(50);
+        }
+    }
+    ~PrivatePulse() {
+        daemon.terminate();
+        daemon.waitForFinished(5000);
+    }
+    static PrivatePulse& get() {
+        static PrivatePulse pulse;
+        return pulse;
+    }
+};
+
+// Wraps an output and notes when the first frame arrives.
+class FirstFrameSink : public audio::AudioSink {
+public:
+    FirstFrameSink(std::unique_ptr<audio::AudioSink> inner, std::atomic<Clock::rep>* at)
+        : inner_(std::move(inner)), at_(at) {}
+    const char* name() const override { return inner_->name(); }
+    QString start(const audio::PcmFormat& f, std::optional<std::uint32_t> v) override {
+        return inner_->start(f, v);
+    }
+    std::int64_t write(const std::int16_t* d, std::int64_t n) override {
+        const std::int64_t taken = inner_->write(d, n);
+        if (taken > 0 && at_->load() == 0)
+            at_->store(Clock::now().time_since_epoch().count());
+        return taken;
+    }
+    void wait(int ms) override { inner_->wait(ms); }
+    void setPaused(bool p) override { inner_->setPaused(p); }
+    void flush() override { inner_->flush(); }
+    void drain() override { inner_->drain(); }
+    bool drained() override { return inner_->drained(); }
+    std::int64_t playedFrames() override { return inner_->playedFrames(); }
+    void interrupt() override { inner_->interrupt(); }
+    bool setVolume(std::uint32_t v) override { return inner_->setVolume(v); }
+
+private:
+    std::unique_ptr<audio::AudioSink> inner_;
+    std::atomic<Clock::rep>* at_;
+};
+
+void OpenToFirstFrame(benchmark::State& state) {
+    if (!PrivatePulse::get().ok) {
+        state.SkipWithError("no PulseAudio daemon");
+        return;
+    }
+    std::atomic<Clock::rep> firstFrame{0};
+    std::shared_ptr<audio::PulseConnection> pulse = audio::PulseConnection::connect();
+    AudioEngineDevice device(AudioEngineDevice::Options{
+        {}, [&](const audio::PcmFormat& f, std::optional<std::uint32_t> v) {
+            auto sink = std::make_unique<FirstFrameSink>(std::make_unique<audio::PulseSink>(pulse),
+                                                         &firstFrame);
+            sink->start(f, v);
+            return sink;
+        }});
+    for (auto _ : state) {
+        firstFrame = 0;
+        const auto t0 = Clock::now();
+        device.open(Files::get().mp3);
+        device.play();
+        while (firstFrame.load() == 0)
+            std::this_thread::yield();
+        const auto dt = Clock::duration(firstFrame.load()) - t0.time_since_epoch();
+        state.SetIterationTime(std::chrono::duration<double>(dt).count());
+        device.close();
+    }
+}
+BENCHMARK(OpenToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void ProbeLengths1000(benchmark::State& state) {
+    QTemporaryDir links(QDir::tempPath() + "/tovix-bench-links-XXXXXX");
+    QList<QByteArray> paths;
+    for (int i = 0; i < 1000; ++i) { // 1,000 names of one file: no disk space, same content
+        const QByteArray p = QFile::encodeName(links.filePath(QString("track %1.mp3").arg(i)));
+        if (::link(Files::get().mp3.constData(), p.constData()) != 0)
+            QFile::copy(QFile::decodeName(Files::get().mp3), QFile::decodeName(p));
+        paths.append(p);
+    }
+    AudioEngineDevice device;
+    std::int64_t total = 0;
+    for (auto _ : state) {
+        for (const QByteArray& p : paths) {
+            device.open(p);
+            total += device.length();
+            device.close();
+        }
+    }
+    benchmark::DoNotOptimize(total);
+}
+BENCHMARK(ProbeLengths1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+long rssKb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+double cpuSeconds() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+void PlayMp3For20s(benchmark::State& state) {
+    if (!PrivatePulse::get().ok) {
+        state.SkipWithError("no PulseAudio daemon");
+        return;
+    }
+    Files::get();
+    AudioEngineDevice device;
+    for (auto _ : state) {
+        const long rssBefore = rssKb();
+        device.open(Files::get().mp3);
+        device.play();
+        while (device.position() < 1000) // past the start-up
+            QThread::msleep(50);
+        const double cpu0 = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        long rssPeak = rssKb();
+        while (wall.elapsed() < 20000) {
+            QThread::msleep(1000); // the tick's rate of questions
+            benchmark::DoNotOptimize(device.position());
+            rssPeak = std::max(rssPeak, rssKb());
+        }
+        const double cpu = cpuSeconds() - cpu0;
+        state.counters["cpu_percent"] = 100.0 * cpu / (double(wall.elapsed()) / 1000.0);
+        state.counters["added_MB"] = double(rssPeak - rssBefore) / 1024.0;
+        state.counters["output_is_pulse"] = device.outputName() == "pulseaudio";
+        device.close();
+    }
+}
+BENCHMARK(PlayMp3For20s)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

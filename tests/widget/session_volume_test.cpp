@@ -1,0 +1,205 @@
+// Session restore, start-up arguments, Reset, and the volume slider with the mixer command.
+#include "TestPlatform.h"
+#include "main_window/TTrackBar.h"
+#include "main_window/Unit1.h"
+#include "playlist/TListView.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+PlaylistEntry row(const QByteArray& path) {
+    return {path.mid(path.lastIndexOf('/') + 1), {path}, 0, -1, -1, 0, {-1}};
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A window started the way the program starts it: created, shown, activated once.
+std::unique_ptr<TForm1> start(TestPlatform& tp, QStringList arguments = {}) {
+    auto form = std::make_unique<TForm1>(tp.platform, std::move(arguments));
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    return form;
+}
+
+TEST(Session, TheListComesBackAtTheNextStartWithItsColours) {
+    TestPlatform tp;
+    {
+        auto form = start(tp);
+        EXPECT_EQ(form->ListView1->Count(), 0);
+        form->ListView1->Append(row("/music/a.mp3"));
+        form->ListView1->Append(row("/music/b.wav"));
+        form->ListView1->SetColor(0x00112233);
+        form->close();
+    }
+    EXPECT_TRUE(QFile::exists(tp.path("Tovix.ini")));
+    EXPECT_TRUE(QFile::exists(tp.path("loadlast.tvx")));
+
+    auto again = start(tp);
+    ASSERT_EQ(again->ListView1->Count(), 2);
+    EXPECT_EQ(again->ListView1->Row(1).path(), QByteArray("/music/b.wav"));
+    EXPECT_EQ(again->ListView1->Color(), 0x00112233);
+}
+
+TEST(Session, WithRestoreOffTheFileIsWrittenButNotRead) {
+    TestPlatform tp;
+    {
+        auto form = start(tp);
+        form->ListView1->Append(row("/music/a.mp3"));
+        form->LoadLastSessionatstart1->trigger();
+        EXPECT_FALSE(form->LoadLastSessionatstart1->isChecked());
+        form->close();
+    }
+    EXPECT_TRUE(QFile::exists(tp.path("loadlast.tvx")));
+    auto again = start(tp);
+    EXPECT_FALSE(again->LoadLastSessionatstart1->isChecked());
+    EXPECT_EQ(again->ListView1->Count(), 0);
+}
+
+TEST(Session, AnUnreadableSessionFileIsSkippedQuietly) {
+    TestPlatform tp;
+    writeFile(tp.path("loadlast.tvx"), "not a playlist at all");
+    auto form = start(tp);
+    EXPECT_EQ(form->ListView1->Count(), 0);
+    EXPECT_TRUE(tp.dialogs.shown.isEmpty());
+    EXPECT_TRUE(tp.clock.sleeps.contains(2));
+}
+
+TEST(Session, ArgumentsPlayAndThenTheSessionReplacesTheRows) {
+    TestPlatform tp;
+    {
+        auto form = start(tp);
+        form->ListView1->Append(row("/music/old1.mp3"));
+        form->ListView1->Append(row("/music/old2.mp3"));
+        form->close();
+    }
+    const QString track = tp.path("new.mp3");
+    writeFile(track, "x");
+    tp.media.tracks[QFile::encodeName(track)] = {60000, {}};
+    auto form = start(tp, {track});
+    EXPECT_EQ(tp.media.currentPath(), QFile::encodeName(track));
+    EXPECT_EQ(tp.media.mode(), DeviceMode::Playing);
+    ASSERT_EQ(form->ListView1->Count(), 2);
+    EXPECT_EQ(form->ListView1->Row(0).path(), QByteArray("/music/old1.mp3"));
+}
+
+TEST(Session, ResetRestoresDefaultsDeletesBothFilesAndRestartsWithoutClosing) {
+    TestPlatform tp;
+    auto form = start(tp);
+    form->close();
+    ASSERT_TRUE(QFile::exists(tp.path("Tovix.ini")));
+    auto second = start(tp);
+    second->ListView1->SetColor(0x000000FF);
+    second->ListView1->SetFontColor(0x0000FF00);
+    second->TrackBar2->SetPosition(12);
+    second->LoadLastSessionatstart1->setChecked(false);
+    second->Reset1->trigger();
+    EXPECT_EQ(second->ListView1->Color(), colours::clMoneyGreen);
+    EXPECT_EQ(second->ListView1->FontColor(), colours::clWindowText);
+    EXPECT_EQ(second->TrackBar2->Position(), 3);
+    EXPECT_EQ(tp.media.waveVolume, VolumeWord(3));
+    EXPECT_TRUE(second->LoadLastSessionatstart1->isChecked());
+    EXPECT_FALSE(QFile::exists(tp.path("Tovix.ini")));
+    EXPECT_FALSE(QFile::exists(tp.path("loadlast.tvx")));
+    ASSERT_EQ(tp.launcher.calls.size(), 1);
+    EXPECT_EQ(tp.launcher.calls[0].program, tp.platform.executablePath);
+    EXPECT_TRUE(tp.launcher.calls[0].arguments.isEmpty());
+    // The instance ends without its close handler: closing it now writes nothing.
+    second->close();
+    EXPECT_FALSE(QFile::exists(tp.path("Tovix.ini")));
+    EXPECT_FALSE(QFile::exists(tp.path("loadlast.tvx")));
+}
+
+TEST(Volume, StepsGiveTheWordInBothHalves) {
+    const std::pair<int, std::uint32_t> cases[] = {
+        {0, 0x00000000u}, {1, 0x0CCB0CCBu}, {3, 0x26612661u}, {20, 0xFFDCFFDCu}};
+    for (const auto& [step, word] : cases) {
+        EXPECT_EQ(VolumeWord(step), word) << step;
+    }
+}
+
+TEST(Volume, TheSliderDrivesTheWaveVolumeAndItsSelection) {
+    TestPlatform tp;
+    auto form = start(tp); // no settings file: the default step 3
+    EXPECT_EQ(form->TrackBar2->Position(), 3);
+    EXPECT_EQ(form->Volume, 3);
+    EXPECT_EQ(tp.media.waveVolume, VolumeWord(3));
+    form->TrackBar2->SetPosition(20);
+    EXPECT_EQ(tp.media.waveVolume, 0xFFDCFFDCu);
+    EXPECT_EQ(form->TrackBar2->SelEnd(), 20);
+    EXPECT_EQ(form->Volume, 20);
+    const int calls = tp.media.volumeCalls;
+    form->VolUp1->trigger();
+    EXPECT_EQ(form->TrackBar2->Position(), 20);
+    EXPECT_EQ(tp.media.volumeCalls, calls);
+    form->TrackBar2->SetPosition(0);
+    form->VolDown1->trigger();
+    EXPECT_EQ(form->TrackBar2->Position(), 0);
+    form->VolUp1->trigger();
+    EXPECT_EQ(form->TrackBar2->Position(), 1);
+    EXPECT_EQ(tp.media.waveVolume, VolumeWord(1));
+    // A device without a volume control changes nothing of what the slider shows.
+    tp.media.volumeWorks = false;
+    form->TrackBar2->SetPosition(5);
+    EXPECT_EQ(form->Volume, 5);
+    EXPECT_EQ(form->TrackBar2->SelEnd(), 5);
+}
+
+TEST(Volume, StoredStepsAtStart) {
+    struct Case {
+        QByteArray stored;
+        int position;
+        int handlerCalls;
+    };
+    const Case cases[] = {{"0", 0, 0}, {"25", 20, 1}, {"7", 7, 1}};
+    for (const Case& c : cases) {
+        TestPlatform tp;
+        writeFile(tp.path("Tovix.ini"), "[Option]\r\nVolume=" + c.stored + "\r\n");
+        TForm1 form(tp.platform);
+        EXPECT_EQ(form.TrackBar2->Position(), c.position) << c.stored.constData();
+        EXPECT_EQ(form.Volume, c.position);
+        EXPECT_EQ(tp.media.volumeCalls, c.handlerCalls);
+    }
+}
+
+TEST(Volume, TheMixerIsTheFirstInstalledOneStartedDirectly) {
+    struct Case {
+        QMap<QString, QString> installed;
+        QString program;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {{}, {}, {}},
+        {{{"gnome-control-center", "/usr/bin/gnome-control-center"},
+          {"pavucontrol", "/usr/bin/pavucontrol"}},
+         "/usr/bin/pavucontrol",
+         {}},
+        {{{"gnome-control-center", "/usr/bin/gnome-control-center"}},
+         "/usr/bin/gnome-control-center",
+         {"sound"}},
+    };
+    for (const Case& c : cases) {
+        TestPlatform tp;
+        TForm1 form(tp.platform);
+        tp.launcher.installed = c.installed;
+        form.OpenVolumeMixer1->trigger();
+        if (c.program.isEmpty()) {
+            EXPECT_TRUE(tp.launcher.calls.isEmpty());
+            EXPECT_TRUE(tp.dialogs.shown.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(tp.launcher.calls.size(), 1);
+        EXPECT_EQ(tp.launcher.calls[0].program, c.program);
+        EXPECT_EQ(tp.launcher.calls[0].arguments, c.arguments);
+    }
+}
+
+} // namespace
