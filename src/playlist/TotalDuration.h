@@ -1,0 +1,32 @@
+#pragma once
+// The arithmetic of "Insert Total Duration", without any window or device: what one row
+// adds to the total, and what the countdown fields show for the total.
+#include "shutdown/Countdown.h"
+
+#include <QByteArray>
+#include <cstdint>
+
+namespace total_duration {
+
+// Milliseconds as a date-time: a count of days whose fraction is the time of day.
+double MsToDateTime(std::int64_t ms);
+// A date-time back to whole milliseconds, rounding to the nearest.
+std::int64_t DateTimeToMs(double dateTime);
+
+// Whether `path` names a MIDI file: its extension (from the last '.' of the file name),
+// upper-cased, is ".MID".
+bool IsMidiPath(const QByteArray& path);
+
+// What a row adds to the total, in milliseconds, for the `length` the device reports for
+// `path`: MIDI lengths count eighths of a second and only whole seconds are added
+// ((length div 8) x 1000, so 7 units add nothing); any other length is in milliseconds.
+std::int64_t RowDurationMs(const QByteArray& path, std::int64_t length);
+
+// The countdown fields for a playlist lasting `totalMs`: hours, minutes and whole seconds
+// (leftover milliseconds dropped). A total of a day or more keeps all its hours (25 hours
+// shows 25:00:00, not the time of day 1:00:00), so the fields never understate the list;
+// the countdown then refuses to arm it. Totals beyond what the fields can hold show
+// 99:59:59, their largest value. A negative total shows 0:00:00.
+countdown::Fields TotalDurationFields(std::int64_t totalMs);
+
+} // namespace total_duration

@@ -1,0 +1,29 @@
+#include "shutdown/Countdown.h"
+
+#include "framework/Exception.h"
+
+namespace countdown {
+
+std::int64_t DurationMs(int hours, int minutes, int seconds) {
+    if (hours < 0 || hours >= 24 || minutes < 0 || minutes >= 60 || seconds < 0 || seconds >= 60) {
+        throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+    }
+    return hours * kMsPerHour + minutes * kMsPerMinute + seconds * kMsPerSecond;
+}
+
+std::int64_t RemainingMs(std::int64_t deadlineMs, std::int64_t nowMs) {
+    return deadlineMs > nowMs ? deadlineMs - nowMs : 0;
+}
+
+Fields SplitRemaining(std::int64_t remainingMs) {
+    std::int64_t ms = remainingMs > 0 ? remainingMs % kMsPerDay : 0;
+    Fields fields;
+    fields.hours = int(ms / kMsPerHour);
+    ms %= kMsPerHour;
+    fields.minutes = int(ms / kMsPerMinute);
+    ms %= kMsPerMinute;
+    fields.seconds = int(ms / kMsPerSecond);
+    return fields;
+}
+
+} // namespace countdown

@@ -1,0 +1,106 @@
+// The shutdown countdown: "Enable" arms it from the three fields, the one-second tick counts
+// down in them, "Disable" stops and clears it. When the fields reach 0:00:00 the settings are
+// saved and the system is asked to power off.
+//
+// States: Idle (fields editable, Timer2 off, Shape1 hidden), Running (fields read-only and
+// counting, Timer2 on, Shape1 shown), Fired (caption "Time up", Timer2 off, fields read-only
+// at 0, Shape1 still shown, until Disable). The countdown runs exactly while Timer2 is on.
+#include "main_window/TShape.h"
+#include "main_window/TSpinEdit.h"
+#include "main_window/Unit1.h"
+#include "notices/Balloon.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/PowerControl.h"
+#include "shutdown/Countdown.h"
+
+#include <QGroupBox>
+#include <QTimer>
+
+namespace {
+
+// A group box that cannot hold the focus passes it on to its first field, which is just
+// where it must not go when the countdown is armed: it holds the focus for this one move.
+void moveFocusTo(QGroupBox* box) {
+    const Qt::FocusPolicy policy = box->focusPolicy();
+    box->setFocusPolicy(Qt::ClickFocus);
+    box->setFocus(Qt::OtherFocusReason);
+    box->setFocusPolicy(policy);
+}
+
+} // namespace
+
+void TForm1::SpeedButton1Click() {
+    if (Timer2->isActive()) {
+        BalloonControl1->setControl(SpinEdit3);
+        BalloonControl1->setVertical(blnBottom);
+        BalloonControl1->setHorizontal(blnMiddle);
+        BalloonControl1->setDuration(2);
+        BalloonControl1->Text().clear();
+        BalloonControl1->Text().append(
+            QStringLiteral("Already running. Click on Disable to set new time again."));
+        BalloonControl1->ShowBalloon();
+        return;
+    }
+    ShutHours = SpinEdit1->Value();
+    ShutMinutes = SpinEdit2->Value();
+    ShutSeconds = SpinEdit3->Value();
+    if (ShutHours == 0 && ShutMinutes == 0 && ShutSeconds == 0) {
+        if (platform_.dialogs->confirmOkCancel(this, QStringLiteral("Shutdown now?")) !=
+            Dialogs::Answer::Ok) {
+            return;
+        }
+        ShutSeconds = 2;
+    }
+    // Read-only from here on, even when the time below is refused: Disable makes the fields
+    // editable again.
+    SpinEdit1->SetReadOnly(true);
+    SpinEdit2->SetReadOnly(true);
+    SpinEdit3->SetReadOnly(true);
+
+    ShutStart = platform_.clock->monotonicMs();
+    ShutDuration = countdown::DurationMs(ShutHours, ShutMinutes, ShutSeconds);
+    ShutEnd = ShutStart + ShutDuration;
+    moveFocusTo(GroupBox1);
+    Timer2->start();
+    Shape1->show();
+}
+
+void TForm1::SpeedButton2Click() {
+    Timer2->stop();
+    for (TSpinEdit* field : {SpinEdit1, SpinEdit2, SpinEdit3}) {
+        field->SetReadOnly(false);
+        field->SetValue(0);
+    }
+    Shape1->hide();
+}
+
+void TForm1::Timer2Timer() {
+    // A tick that comes late (a busy thread, a sleeping machine) simply finds less time left.
+    ShutRemaining = countdown::RemainingMs(ShutEnd, platform_.clock->monotonicMs());
+    const countdown::Fields left = countdown::SplitRemaining(ShutRemaining);
+    SpinEdit1->SetValue(left.hours);
+    SpinEdit2->SetValue(left.minutes);
+    SpinEdit3->SetValue(left.seconds);
+    if (left.isZero()) {
+        setWindowTitle(QStringLiteral("Time up"));
+        Timer2->stop();
+        WriteIni();
+        ExitWindowsWithPrivilege(countdown::kEwxShutdown | countdown::kEwxForce);
+    }
+}
+
+bool TForm1::ExitWindowsWithPrivilege(int flags) {
+    PowerControl* power = platform_.power;
+    if (power == nullptr || (flags & countdown::kEwxShutdown) == 0) {
+        return false;
+    }
+    // The privilege step: logind (through polkit) is asked whether this user may power off
+    // without being asked for a password. As with any privilege failure, a "no" is neither
+    // reported nor a reason to hold the request back: logind has the last word and refuses
+    // it itself, and the result is then false.
+    power->canPowerOff();
+    // The power-off request never asks the running programs (logind's PowerOff), so
+    // kEwxForce is what it always does.
+    return power->powerOff();
+}
