@@ -58,8 +58,9 @@ void TForm1::FormCreate() {
     while (ExeDir.size() > 1 && ExeDir.endsWith(QLatin1Char('/'))) {
         ExeDir.chop(1);
     }
-    // The settings file comes next in the creation sequence; its reader is bound here as
-    // soon as it exists (it sets Volume, LastDir, the list colours and the session switch).
+    // The settings (src/main_window/Settings.cpp): Volume, LastDir, the list colours and the
+    // session switch. A bad colour text is told there and creation goes on.
+    ReadIni();
     LoadSkin();
     TrackBar1->SetPosition(0);
     TrackBar2->SetPosition(Volume);
