@@ -45,10 +45,47 @@ void PlaylistModel::insertRow(int index, PlaylistEntry entry) {
     endInsertRows();
 }
 
+void PlaylistModel::appendRows(std::vector<PlaylistEntry> rows) {
+    if (rows.empty()) {
+        return;
+    }
+    const int first = int(rows_.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+                 std::make_move_iterator(rows.end()));
+    endInsertRows();
+}
+
 void PlaylistModel::removeRowAt(int index) {
-    beginRemoveRows({}, index, index);
-    rows_.erase(rows_.begin() + index);
+    removeRowRange(index, index);
+}
+
+void PlaylistModel::removeRowRange(int first, int last) {
+    beginRemoveRows({}, first, last);
+    rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
     endRemoveRows();
+}
+
+void PlaylistModel::rearrange(const std::vector<int>& order) {
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newPosition(order.size());
+    std::vector<PlaylistEntry> rows;
+    rows.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        newPosition[std::size_t(order[i])] = int(i);
+        rows.push_back(std::move(rows_[std::size_t(order[i])]));
+    }
+    rows_ = std::move(rows);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from) {
+        to.append(index.isValid()
+                      ? this->index(newPosition[std::size_t(index.row())], index.column())
+                      : index);
+    }
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void PlaylistModel::clear() {
@@ -83,6 +120,11 @@ TListView::TListView(QWidget* parent) : QTreeView(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->setSectionsMovable(true);
+    // Rows are dragged by our own code (TListViewDrag.cpp), never by the view's.
+    setDragEnabled(false);
+    setDropIndicatorShown(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     header()->setStretchLastSection(false);
     model_.setColumns({{QByteArrayLiteral("Name"), 253}, {QByteArrayLiteral("Fullpath"), 0}});
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
@@ -100,12 +142,33 @@ void TListView::Append(PlaylistEntry entry) {
     model_.insertRow(Count(), std::move(entry));
 }
 
+void TListView::AppendRows(std::vector<PlaylistEntry> rows) {
+    model_.appendRows(std::move(rows));
+}
+
 void TListView::Insert(int index, PlaylistEntry entry) {
     model_.insertRow(index, std::move(entry));
 }
 
 void TListView::Delete(int index) {
     model_.removeRowAt(index);
+}
+
+void TListView::DeleteRows(const std::vector<int>& rows) {
+    // Runs of neighbouring rows go at once, the lowest run first.
+    std::size_t end = rows.size();
+    while (end > 0) {
+        const int last = rows[--end];
+        int first = last;
+        while (end > 0 && rows[end - 1] == first - 1) {
+            first = rows[--end];
+        }
+        model_.removeRowRange(first, last);
+    }
+}
+
+void TListView::Rearrange(const std::vector<int>& order) {
+    model_.rearrange(order);
 }
 
 void TListView::Clear() {
@@ -142,6 +205,28 @@ void TListView::SetSelected(int index, bool selected) {
     selectionModel()->select(model_.index(index, 0), (selected ? QItemSelectionModel::Select
                                                                : QItemSelectionModel::Deselect) |
                                                          QItemSelectionModel::Rows);
+}
+
+std::vector<bool> TListView::SelectionFlags() const {
+    std::vector<bool> flags(std::size_t(Count()), false);
+    const QItemSelection selection = selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            flags[std::size_t(row)] = true;
+        }
+    }
+    return flags;
+}
+
+std::vector<int> TListView::SelectedRows() const {
+    const std::vector<bool> flags = SelectionFlags();
+    std::vector<int> rows;
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        if (flags[i]) {
+            rows.push_back(int(i));
+        }
+    }
+    return rows;
 }
 
 int TListView::SelCount() const {

@@ -23,7 +23,13 @@ public:
 
     const std::vector<PlaylistEntry>& rows() const { return rows_; }
     void insertRow(int index, PlaylistEntry entry);
+    void appendRows(std::vector<PlaylistEntry> rows);
     void removeRowAt(int index);
+    // Removes rows first..last (inclusive).
+    void removeRowRange(int first, int last);
+    // New position i gets the row that stood at order[i]; views keep their persistent
+    // indexes (current row, selection) on the same rows.
+    void rearrange(const std::vector<int>& order);
     void clear();
     void replaceRows(std::vector<PlaylistEntry> rows);
     PlaylistEntry& at(int index) { return rows_.at(std::size_t(index)); }
@@ -40,6 +46,10 @@ private:
 class TListView : public QTreeView {
     Q_OBJECT
 public:
+    // The data format of a drag of rows inside the list (no payload: the rows are the
+    // selected ones). Other programs do not take it.
+    static constexpr const char* kRowDragFormat = "application/x-tovix-playlist-rows";
+
     explicit TListView(QWidget* parent = nullptr);
 
     // Rows, numbered from 0.
@@ -47,8 +57,15 @@ public:
     const PlaylistEntry& Row(int index) const { return model_.rows().at(std::size_t(index)); }
     const std::vector<PlaylistEntry>& Rows() const { return model_.rows(); }
     void Append(PlaylistEntry entry);
+    // Appends several rows at once (one model change, for long lists).
+    void AppendRows(std::vector<PlaylistEntry> rows);
     void Insert(int index, PlaylistEntry entry);
     void Delete(int index);
+    // Deletes the rows at `rows` (ascending positions), from the last up to the first.
+    void DeleteRows(const std::vector<int>& rows);
+    // Puts the rows in a new order: new position i gets the row that stood at order[i]
+    // (a permutation). The current row and the selection stay on their rows.
+    void Rearrange(const std::vector<int>& order);
     void Clear();
     void ReplaceRows(std::vector<PlaylistEntry> rows);
     // Replaces one row in place, keeping its selection.
@@ -60,6 +77,9 @@ public:
     bool IsSelected(int index) const;
     void SetSelected(int index, bool selected);
     int SelCount() const;
+    // The selected rows, in ascending order; and one flag per row.
+    std::vector<int> SelectedRows() const;
+    std::vector<bool> SelectionFlags() const;
     // The row under a point of the viewport, or -1.
     int RowAt(const QPoint& viewportPoint) const;
 
@@ -74,10 +94,43 @@ public:
 
     PlaylistModel& Model() { return model_; }
 
+    // The row highlighted as the drop target while rows are dragged over the list, or -1.
+    int DropTargetRow() const { return dropTargetRow_; }
+
+Q_SIGNALS:
+    // A drag of rows moves over the list at (x, y) of the viewport: handlers set `accept` to
+    // let the drop happen there (it starts false). `source` is the object the drag came from.
+    void DragOver(QObject* source, int x, int y, bool& accept);
+    // Such a drag was dropped at (x, y) of the viewport.
+    void DragDrop(QObject* source, int x, int y);
+
+protected:
+    // Dragging rows (TListViewDrag.cpp). A left press lets the list handle the click and its
+    // selection first; when neither Shift nor Ctrl was held and the row under the pointer is
+    // then selected, a drag of rows starts once the pointer has moved 5 pixels with the
+    // button down. Drags from elsewhere (files from a file manager) are left to the window.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+    // Runs the drag of the selected rows; returns when it is dropped or cancelled. (Tests
+    // replace it to watch when drags begin.)
+    virtual void startRowDrag();
+
 private:
     void applyColours();
+    bool isRowDrag(const QDropEvent* event) const;
+    void setDropTargetRow(int row);
 
     PlaylistModel model_;
     Colour color_ = colours::clWindow;
     Colour fontColor_ = colours::clWindowText;
+    bool dragCandidate_ = false; // a press that may become a drag of rows
+    QPoint pressPos_;            // where that press was, in viewport coordinates
+    int dropTargetRow_ = -1;
 };

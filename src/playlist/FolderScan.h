@@ -1,0 +1,25 @@
+#pragma once
+// The file-system look-ups of adding tracks, on paths as bytes (any bytes a name may hold).
+// They never change the process's current directory.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <optional>
+
+// What `path` names, following symbolic links: 0 nothing (a broken link included), 1 a file
+// (anything that is not a folder), 2 a folder.
+int PathKind(const QByteArray& path);
+
+// Appends `folder` + the name of every entry of `folder` whose name matches `pattern`
+// (MatchesPattern: without regard to case), in the order the file system lists them. Hidden
+// entries and sub-folders count like files; sub-folders are not entered; "." and "..", and
+// symbolic links that lead nowhere, are left out. `folder` ends in '/'. A folder that cannot
+// be read adds nothing.
+void AddMatchingFiles(QList<QByteArray>& list, const QByteArray& folder, QByteArrayView pattern);
+
+// The absolute form of an existing folder, symbolic links resolved, or nothing when `folder`
+// is not a folder that can be reached.
+std::optional<QByteArray> ResolvedFolder(const QByteArray& folder);
+
+// The process's current directory (empty when it cannot be told, as when it was removed).
+QByteArray CurrentDirectory();
