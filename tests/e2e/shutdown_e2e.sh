@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Arming the countdown at 0:00:02 through the window ends in exactly one non-interactive
+# PowerOff call to logind, made after the settings file was written. logind is a fake on
+# the harness's private system bus; the machine's own is never reached.
+. "$TOVIX_E2E_LIB"
+
+# Waits up to $1 seconds until the command that follows succeeds.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+case "${DBUS_SYSTEM_BUS_ADDRESS:-}" in
+  "unix:path=$HEADLESS_DIR/"*) ;;
+  *) fail "the system bus is not the harness's private bus: refusing to run" ;;
+esac
+[ -x "${TOVIX_FAKE_LOGIND:-}" ] || fail "TOVIX_FAKE_LOGIND does not name the fake logind"
+
+log="$WORK/logind.log"
+settings="$WORK/Tovix.ini"
+"$TOVIX_FAKE_LOGIND" "$log" "$settings" &
+fake=$!
+trap 'kill "$fake" 2>/dev/null || true' EXIT
+wait_until 10 grep -qx ready "$log" || fail "the fake logind did not start"
+
+"$TOVIX" &
+pid=$!
+window=$(wait_for_window 20 "$pid") || fail "no window appeared"
+rm -f "$settings"
+
+# The seconds field (group box at 21,300; field at 187,16, 35 x 22): select it all, type 2.
+click_at "$window" 216 327
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 50 2
+# "Enable" (38,43 in the group box, 73 x 25).
+click_at "$window" 95 355
+
+wait_until 20 grep -q '^PowerOff' "$log" || fail "no PowerOff call; log: $(cat "$log")"
+title=$(xdotool getwindowname "$window")
+[ "$title" = "Time up" ] || fail "caption is '$title'"
+
+# The Exit button; the program goes on after an accepted request until it is ended.
+click_at "$window" 140 400
+wait_for_exit 20 "$pid" || fail "the program did not end"
+
+calls=$(grep -c '^PowerOff' "$log")
+[ "$calls" = 1 ] || fail "$calls PowerOff calls"
+grep -qx 'PowerOff interactive=false settings=yes' "$log" ||
+  fail "unexpected call: $(grep '^PowerOff' "$log")"
+[ "$(sed -n 2p "$log")" = CanPowerOff ] || fail "CanPowerOff was not asked first"
+echo "ok"
