@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +26,8 @@ bool toIndexed8(const QImage& source, QImage& out) {
     QVector<QRgb> table;
     QHash<QRgb, int> index;
     out = QImage(rgb.size(), QImage::Format_Indexed8);
+    // Clear the row padding too, so that the files come out the same every time.
+    std::memset(out.bits(), 0, size_t(out.sizeInBytes()));
     for (int y = 0; y < rgb.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         uchar* target = out.scanLine(y);
