@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextDocument>
 #include <QToolButton>
 
 TForm2* Form2 = nullptr;
@@ -82,6 +83,10 @@ TForm2::TForm2(QWidget* owner)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setGeometry(5, 58, 270, 44);
     Memo1->setFrameShape(QFrame::NoFrame);
+    // No scroll bars: the three lines fit the box.
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->document()->setDocumentMargin(1);
     Memo1->setPlainText(MakerLines().join(QLatin1Char('\n')));
     QPalette silver = Memo1->palette();
     silver.setColor(QPalette::Base, ColourToQColor(0xC0C0C0)); // clSilver
