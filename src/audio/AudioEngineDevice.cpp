@@ -1,12 +1,8 @@
 #include "audio/AudioEngineDevice.h"
 
+#include "audio/AudioBackends.h"
 #include "audio/AudioLog.h"
-#include "audio/FfmpegSource.h"
-#include "audio/MidiSource.h"
-#include "audio/MidiSynth.h"
 #include "audio/NullSink.h"
-#include "audio/PulseConnection.h"
-#include "audio/PulseSink.h"
 
 #include <QFile>
 #include <cerrno>
@@ -60,10 +56,7 @@ QString fileProblem(const QByteArray& path) {
 
 AudioEngineDevice::AudioEngineDevice() : AudioEngineDevice(Options{}) {}
 
-AudioEngineDevice::AudioEngineDevice(Options options) : options_(std::move(options)) {
-    if (options_.soundFonts.isEmpty())
-        options_.soundFonts = audio::MidiSynth::standardSoundFonts();
-}
+AudioEngineDevice::AudioEngineDevice(Options options) : options_(std::move(options)) {}
 
 AudioEngineDevice::~AudioEngineDevice() {
     close();
@@ -77,12 +70,21 @@ QString AudioEngineDevice::open(const QByteArray& path) {
     if (const QString problem = fileProblem(path); !problem.isEmpty())
         return failure(problem);
 
+    if (!backends_) {
+        QString error;
+        backends_ = audio::loadAudioBackends(&error);
+        if (!backends_)
+            return failure(error);
+        if (options_.soundFonts.isEmpty())
+            options_.soundFonts = backends_->standardSoundFonts();
+    }
+
     const QByteArray ext = extensionOf(path);
     std::unique_ptr<audio::AudioSource> source;
     if (ext == "mid" || ext == "midi" || ext == "rmi")
-        source = std::make_unique<audio::MidiSource>([this](QString* e) { return midiSynth(e); });
+        source = backends_->newMidiSource(options_.soundFonts);
     else
-        source = std::make_unique<audio::FfmpegSource>();
+        source = backends_->newFfmpegSource();
     if (const QString error = source->open(path); !error.isEmpty())
         return failure(error);
 
@@ -175,30 +177,10 @@ QString AudioEngineDevice::outputName() const {
 std::unique_ptr<audio::AudioSink>
 AudioEngineDevice::makeDefaultSink(const audio::PcmFormat& format,
                                    std::optional<std::uint32_t> volume) {
-    std::shared_ptr<audio::PulseConnection> pulse;
-    {
-        std::lock_guard lock(mutex_);
-        if (!pulse_ || !pulse_->alive())
-            pulse_ = audio::PulseConnection::connect();
-        pulse = pulse_;
-    }
-    if (pulse) {
-        auto sink = std::make_unique<audio::PulseSink>(pulse);
-        const QString error = sink->start(format, volume);
-        if (error.isEmpty())
-            return sink;
-        qCDebug(lcAudio).noquote()
-            << "the sound server refused the stream:" << error << "- playing to the null output";
-    } else {
-        qCDebug(lcAudio) << "no sound server answers: playing to the null output";
-    }
+    if (auto sink = backends_->newPulseSink(format, volume))
+        return sink;
+    qCDebug(lcAudio) << "playing to the null output";
     auto null = std::make_unique<audio::NullSink>();
     null->start(format, volume);
     return null;
-}
-
-std::shared_ptr<audio::MidiSynth> AudioEngineDevice::midiSynth(QString* error) {
-    if (!synth_)
-        synth_ = audio::MidiSynth::create(options_.soundFonts, error);
-    return synth_;
 }

@@ -4,8 +4,9 @@
 // everything else: FFmpeg), gives it a playback session with its own thread, and keeps the
 // process-wide wave volume that every output stream gets.
 //
-// Nothing heavy happens before the first open: no sound-server connection, no SoundFont, no
-// decoder set-up, so making the device costs nothing at program start.
+// Nothing heavy happens before the first open: the module with FFmpeg, FluidSynth and libpulse
+// (AudioBackends.h) is loaded then, the sound server is first asked at the first play, the
+// SoundFont is loaded with the first MIDI file. Making the device costs nothing at start.
 //
 // Threads: every MediaDevice call comes from the GUI thread. The sink factory runs on the
 // playback thread of a track; mutex_ guards what it shares with the GUI thread.
@@ -16,11 +17,9 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace audio {
-class MidiSynth;
-class PulseConnection;
+class AudioBackends;
 } // namespace audio
 
 class AudioEngineDevice final : public MediaDevice {
@@ -58,16 +57,13 @@ public:
 private:
     std::unique_ptr<audio::AudioSink> makeDefaultSink(const audio::PcmFormat& format,
                                                       std::optional<std::uint32_t> volume);
-    std::shared_ptr<audio::MidiSynth> midiSynth(QString* error);
 
     Options options_;
-    std::atomic<std::int64_t> waveVolume_{
-        -1}; // the wave-volume word for new streams; -1: never set
+    // The wave-volume word for new streams; -1 while never set.
+    std::atomic<std::int64_t> waveVolume_{-1};
     std::uint64_t nextTrackId_ = 1;
+    // Loaded by the first open (GUI thread); then only used, also by playback threads.
+    std::unique_ptr<audio::AudioBackends> backends_;
     std::unique_ptr<audio::PlaybackSession> session_; // the open track, or null
     int unitsPerSecond_ = 1000;
-    std::shared_ptr<audio::MidiSynth> synth_; // GUI thread; loaded on the first MIDI file
-
-    std::mutex mutex_;
-    std::shared_ptr<audio::PulseConnection> pulse_; // guarded by mutex_
 };

@@ -25,8 +25,6 @@ public:
     std::int64_t read(std::int16_t* out, std::int64_t frames) override;
     bool seek(std::int64_t frame) override;
 
-    const MidiSong& song() const { return song_; }
-
 private:
     std::int64_t frameOf(const MidiEvent& ev) const;
     void send(const MidiEvent& ev);

@@ -112,11 +112,6 @@ const char* PlaybackSession::sinkName() const {
     return sink_ ? sink_->name() : "";
 }
 
-void PlaybackSession::withSink(const std::function<void(AudioSink*)>& f) const {
-    std::lock_guard lock(mutex_);
-    f(sink_);
-}
-
 // ---- Playback thread ---------------------------------------------------------------------
 
 void PlaybackSession::run() {

@@ -74,8 +74,6 @@ public:
     bool setVolume(std::uint32_t volume);
     // Any thread. The sink's name once the output is made, else an empty string.
     const char* sinkName() const;
-    // Any thread. Runs `f` on the sink (null before the first play), with mutex_ held.
-    void withSink(const std::function<void(AudioSink*)>& f) const;
 
 private:
     struct Command {

@@ -170,10 +170,11 @@ void PulseSink::drain() {
         return;
     drainOp_ = pa_stream_drain(
         stream_,
-        [](pa_stream*, int success, void* self) {
+        [](pa_stream*, int /*success*/, void* self) {
+            // Done, or failed: either way nothing more will play (a cancelled drain does
+            // not call back).
             auto* sink = static_cast<PulseSink*>(self);
-            if (success)
-                sink->drainDone_ = true;
+            sink->drainDone_ = true;
             sink->conn_->signal();
         },
         this);
@@ -229,11 +230,6 @@ bool PulseSink::setVolume(std::uint32_t volume) {
     }
     pa_operation_unref(op);
     return true;
-}
-
-std::int64_t PulseSink::streamIndex() {
-    PulseLocked locked(*conn_);
-    return stream_ ? static_cast<std::int64_t>(pa_stream_get_index(stream_)) : -1;
 }
 
 } // namespace audio

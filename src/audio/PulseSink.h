@@ -35,9 +35,6 @@ public:
     void interrupt() override;
     bool setVolume(std::uint32_t volume) override;
 
-    // Any thread. The server's index of the stream (for tests and logs); -1 before start().
-    std::int64_t streamIndex();
-
 private:
     bool failed() const;
     void cancelDrain();
