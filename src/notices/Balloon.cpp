@@ -142,6 +142,8 @@ void TBalloon::ShowAtControl(QWidget* control, TBalloonHoriz horizontal, TBalloo
 void TBalloon::ShowAtPoint(int x, int y, const QString& title, const QString& text,
                            TBalloonType balloonType, int duration, TBalloonPosition placement) {
     placement_ = placement;
+    // Not shown anywhere: it names the window for accessibility tools and window lists.
+    setWindowTitle(DisplayText(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     ShowSized(TitleLabel, title);
     ShowSized(TextLabel, text);
     const balloon::BalloonLayout layout =

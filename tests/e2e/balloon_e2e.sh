@@ -10,14 +10,24 @@ cd "$WORK"
 : >notes.txt
 shots=$(mktemp -d "$WORK/shots.XXXXXX")
 
-# Id of the visible override-redirect window (the notice) of process $1, if any.
-notice_of() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-    if xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes'; then
-      echo "$w"
+# The notice names its window after its message.
+notice_name='^File format is not supported\. Supported file format'
+
+# Waits up to $1 seconds for the notice to be on screen, then sets NOTICE to its window id
+# and X Y W H to its position and size (one xdotool call, so that it is quick).
+wait_for_notice() {
+  local deadline=$((SECONDS + $1)) out
+  while [ $SECONDS -lt $deadline ]; do
+    if out=$(xdotool search --onlyvisible --name "$notice_name" getwindowgeometry 2>/dev/null) &&
+      [ -n "$out" ]; then
+      NOTICE=$(sed -n 's/^Window //p' <<<"$out" | head -n 1)
+      X=$(sed -n 's/.*Position: \([0-9-]*\),.*/\1/p' <<<"$out" | head -n 1)
+      Y=$(sed -n 's/.*Position: [0-9-]*,\([0-9-]*\).*/\1/p' <<<"$out" | head -n 1)
+      W=$(sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p' <<<"$out" | head -n 1)
+      H=$(sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p' <<<"$out" | head -n 1)
       return 0
     fi
+    sleep 0.02
   done
   return 1
 }
@@ -38,27 +48,17 @@ wait_for_main() {
   return 1
 }
 
-# Waits up to $1 seconds for a notice of process $2; prints its id.
-wait_for_notice() {
-  local deadline=$((SECONDS + $1)) id
-  while [ $SECONDS -lt $deadline ]; do
-    if id=$(notice_of "$2"); then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.05
+# What is on screen, for a failure message.
+describe_screen() {
+  local w
+  echo "active window: $(xdotool getactivewindow 2>/dev/null || echo none)" >&2
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    echo "window $w: $(xdotool getwindowname "$w" 2>/dev/null)" >&2
   done
-  return 1
 }
 
-# Sets X Y W H to window $1's position on screen and size.
-geometry_of() {
-  local info
-  info=$(xwininfo -id "$1")
-  X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  W=$(sed -n 's/.*Width: *//p' <<<"$info")
-  H=$(sed -n 's/.*Height: *//p' <<<"$info")
+notice_up() {
+  [ -n "$(xdotool search --onlyvisible --name "$notice_name" 2>/dev/null)" ]
 }
 
 # Saves the screen's rectangle X Y W H as a binary PPM file $1.
@@ -75,21 +75,22 @@ pixel() {
 }
 
 # ---- Run 1: the shape, against what lies under the notice ------------------------------------
+# The notice closes itself after 2 s; the program is stopped (SIGSTOP) while the screen is
+# looked at, so that a slow machine cannot miss it.
 attempt=0
 while :; do
   attempt=$((attempt + 1))
-  [ $attempt -le 3 ] || fail "the notice closed before it could be captured, three times"
+  [ $attempt -le 3 ] || fail "the notice never showed painted, three times"
   "$TOVIX" "$WORK/notes.txt" &
   pid=$!
-  main=$(wait_for_main 20 "$pid") || fail "no main window"
-  notice=$(wait_for_notice 20 "$pid") || fail "no notice appeared"
-  geometry_of "$notice"
+  wait_for_notice 30 "$pid" || { describe_screen "$pid"; fail "no notice appeared"; }
+  kill -STOP "$pid"
   capture "$shots/with.ppm"
+  main=$(wait_for_main 20 "$pid") || fail "no main window"
   active=$(xdotool getactivewindow 2>/dev/null || true)
-  # A capture counts only when the notice was still up after it.
-  if notice_of "$pid" >/dev/null && [ "$(pixel "$shots/with.ppm" $((W / 2)) 5)" = "255 255 225" ]; then
-    break
-  fi
+  kill -CONT "$pid"
+  [ "$(pixel "$shots/with.ppm" $((W / 2)) 5)" = "255 255 225" ] && break
+  # Caught before its first paint: try again.
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 done
@@ -104,13 +105,12 @@ main_y=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left Y: *//p')
 [ $((Y + H)) -eq $((main_y + 11)) ] || fail "tip y $((Y + H)), list top $((main_y + 11))"
 
 # Once the notice has gone (2 s), the same rectangle shows what lay under it.
-deadline=$((SECONDS + 15))
-while notice_of "$pid" >/dev/null; do
+deadline=$((SECONDS + 20))
+while notice_up; do
   [ $SECONDS -lt $deadline ] || fail "the notice did not close by itself"
   sleep 0.1
 done
 capture "$shots/without.ppm"
-
 body_bottom=$((H - 19)) # the body's last row; the pointer fills 20 rows below its top
 outside=(
   "0 0" "1 0" "0 1" "$((W - 1)) 0" "$((W - 2)) 0" "$((W - 1)) 1"   # rounded top corners
@@ -139,21 +139,15 @@ xdotool key --window "$main" x
 wait_for_exit 20 "$pid" || { kill "$pid"; fail "the program did not end"; }
 
 # ---- Run 2: keys typed while a notice is up reach the focused control -------------------------
-attempt=0
-while :; do
-  attempt=$((attempt + 1))
-  [ $attempt -le 3 ] || fail "the notice closed before a key could be typed, three times"
-  "$TOVIX" "$WORK/notes.txt" &
-  pid=$!
-  main=$(wait_for_main 20 "$pid") || fail "no main window"
-  wait_for_notice 20 "$pid" >/dev/null || fail "no notice appeared"
-  # The focus is on the File button: X alone presses Exit.
-  up=0
-  notice_of "$pid" >/dev/null && up=1
-  xdotool key --window "$main" x
-  wait_for_exit 20 "$pid" || { kill "$pid"; fail "X did not reach the main window"; }
-  [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
-  # The notice may have closed (its 2 s) before the key: then try again.
-  [ $up = 1 ] && break
-done
+"$TOVIX" "$WORK/notes.txt" &
+pid=$!
+wait_for_notice 30 "$pid" || { describe_screen "$pid"; fail "no notice appeared in the second run"; }
+kill -STOP "$pid"
+main=$(wait_for_main 20 "$pid") || fail "no main window"
+notice_up || fail "the notice went while the program was stopped"
+# The focus is on the File button: X alone presses Exit. The key waits for the program.
+xdotool key --window "$main" x
+kill -CONT "$pid"
+wait_for_exit 30 "$pid" || { kill "$pid"; fail "X did not reach the main window"; }
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 echo ok
