@@ -45,7 +45,8 @@ bool sameName(QByteArrayView a, QByteArrayView b) {
 
 IniDocument IniDocument::parse(QByteArrayView bytes) {
     IniDocument document;
-    qsizetype start = 0;
+    // A UTF-8 byte order mark, as some editors put there, is not part of the first line.
+    qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
         const qsizetype next = end < 0 ? bytes.size() : end + 1;

@@ -1,7 +1,7 @@
 #pragma once
 // The settings file's INI rules, as pure functions over bytes (no file access):
 // - lines are "[Section]" headers and "Key=Value" entries; a file is written with CR LF after
-//   every line, and LF or CR LF are both read;
+//   every line, and LF or CR LF are both read (after a UTF-8 byte order mark, if any);
 // - section and key names match without regard to case; the first matching section and the
 //   first matching key in it count;
 // - reading drops spaces and tabs around a value, then one matching pair of single or double

@@ -322,6 +322,7 @@ void readRows(QByteArrayView block, qsizetype blockOffset, ListFileRead& out) {
     Reader in(block.first(size), blockOffset);
     in.take(4);
     const std::uint32_t count = in.u32();
+    const QList<std::int16_t> oneNoImage = {-1};
     // Every record takes at least 21 bytes, so this never reserves more than the block holds.
     rows.reserve(std::min<std::size_t>(count, std::size_t(in.remaining() / (kRowFixedSize + 1))));
     for (std::uint32_t r = 0; r < count; ++r) {
@@ -335,16 +336,21 @@ void readRows(QByteArrayView block, qsizetype blockOffset, ListFileRead& out) {
         for (std::uint32_t s = 0; s < subCount; ++s) {
             row.subItems.append(in.shortText().toByteArray());
         }
-        row.subItemImages = QList<std::int16_t>(row.subItems.size(), -1);
+        // Rows of one sub-item (every row the program makes) share one list until an image
+        // index other than -1 is read for them.
+        row.subItemImages =
+            row.subItems.size() == 1 ? oneNoImage : QList<std::int16_t>(row.subItems.size(), -1);
         rows.push_back(std::move(row));
     }
     // The sub-item image indexes, row by row, as far as the block holds them.
     for (PlaylistEntry& row : rows) {
-        for (std::int16_t& image : row.subItemImages) {
+        for (qsizetype i = 0; i < row.subItemImages.size(); ++i) {
             if (in.remaining() < 2) {
                 return;
             }
-            image = in.i16();
+            if (const std::int16_t image = in.i16(); image != -1) {
+                row.subItemImages[i] = image;
+            }
         }
     }
 }

@@ -78,6 +78,11 @@ TEST(IniDocument, ReadsByTheProfileRules) {
     EXPECT_EQ(ini.readString("Other", "Volume"), "1");
 }
 
+TEST(IniDocument, SkipsAByteOrderMark) {
+    const IniDocument ini = IniDocument::parse("\xEF\xBB\xBF[Option]\nVolume=4\n");
+    EXPECT_EQ(ini.readString("Option", "Volume"), "4");
+}
+
 TEST(IniDocument, CutsLongValues) {
     const QByteArray value(3000, 'v');
     const IniDocument ini = IniDocument::parse("[S]\r\nK=" + value + "\r\n");

@@ -182,7 +182,9 @@ TEST(ListFileCodec, RoundTripsRowsColumnsAndColours) {
     odd.data = -123456;
     PlaylistEntry noPath;
     noPath.caption = "no path";
-    const std::vector<PlaylistEntry> rows = {madeRow("x.mid", "/music/x.mid"), odd, noPath,
+    PlaylistEntry imaged = madeRow("i.wav", "/i.wav");
+    imaged.subItemImages = {5};
+    const std::vector<PlaylistEntry> rows = {madeRow("x.mid", "/music/x.mid"), odd, noPath, imaged,
                                              madeRow("\xc3\xa9.mp3", "/m/\xc3\xa9.mp3")};
 
     const ListFileRead read = DecodeListFile(EncodeListFile(look, rows));
