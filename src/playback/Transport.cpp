@@ -260,6 +260,8 @@ void TForm1::Pause1Click() {
 }
 
 // ---- FF and Rew ---------------------------------------------------------------------------
+// A scan ends when its release clears the flag; it also ends when the window goes away in the
+// middle of it (closed from the keyboard while the button is held), as no release comes then.
 
 void TForm1::ImFFMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
     ShowPicture(ImFF, "FF2");
@@ -281,7 +283,7 @@ void TForm1::ImFFMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
             }
         }
         Pump();
-    } while (FFHeld);
+    } while (FFHeld && isVisible());
     SetTimer1(true);
 }
 
@@ -309,7 +311,7 @@ void TForm1::ImRewMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
             }
         }
         Pump();
-    } while (RewHeld);
+    } while (RewHeld && isVisible());
     SetTimer1(true);
 }
 

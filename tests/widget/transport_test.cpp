@@ -267,6 +267,20 @@ TEST_F(Transport, ScanLoopsUntilTheReleaseWithTheTickRunningInside) {
     EXPECT_EQ(f().StatusBar1->PanelText(1), QStringLiteral("Curr: 00:00:10"));
 }
 
+TEST_F(Transport, ScanEndsWhenTheWindowGoesAwayWithoutARelease) {
+    addTracks(1);
+    click(f().ImPlay);
+    int passes = 0;
+    clock.onSleep = [&] {
+        if (++passes == 2) {
+            f().hide();
+        }
+    };
+    QTest::mousePress(f().ImRew, Qt::LeftButton);
+    EXPECT_EQ(passes, 2);
+    EXPECT_TRUE(f().RewHeld); // no release came
+}
+
 TEST_F(Transport, ZeroLengthTrackAtZeroDoesNotStepButTheScanStillRuns) {
     addTrack(QStringLiteral("empty.wav"), 0);
     click(f().ImPlay);
