@@ -1,8 +1,12 @@
 #include "framework/WholeFile.h"
 
+#include "framework/LargeBuffer.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace {
 bool fail(QString* error, const QString& text) {
@@ -35,16 +39,30 @@ std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxSize, QSt
         fail(error, file.errorString());
         return std::nullopt;
     }
-    // Read at most one byte past the limit, in case the file grew since it was measured.
-    QByteArray bytes = file.read(maxSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        fail(error, file.errorString());
-        return std::nullopt;
+    // One buffer of the measured size and a byte more, read in one go; it grows only when the
+    // file grew since it was measured, and never past the limit.
+    QByteArray bytes(qsizetype(std::min(info.size(), maxSize)) + 1, Qt::Uninitialized);
+    AdviseLargeBuffer(bytes.data(), bytes.size());
+    qint64 got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > maxSize) {
+                fail(error, QStringLiteral("%1 is too large").arg(path));
+                return std::nullopt;
+            }
+            bytes.resize(qsizetype(std::min(2 * got, maxSize + 1)));
+        }
+        const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            fail(error, file.errorString());
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += n;
     }
-    if (bytes.size() > maxSize) {
-        fail(error, QStringLiteral("%1 is too large").arg(path));
-        return std::nullopt;
-    }
+    bytes.resize(qsizetype(got));
     return bytes;
 }
 

@@ -1,6 +1,7 @@
 #include "playlist/ListFileCodec.h"
 
 #include "framework/Exception.h"
+#include "framework/LargeBuffer.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -48,7 +49,10 @@ enum Tag : std::uint8_t {
 
 class Writer {
 public:
-    explicit Writer(qsizetype reserve) { bytes_.reserve(reserve); }
+    explicit Writer(qsizetype reserve) {
+        bytes_.reserve(reserve);
+        AdviseLargeBuffer(bytes_.data(), bytes_.capacity());
+    }
 
     QByteArray& bytes() { return bytes_; }
 
@@ -325,6 +329,7 @@ void readRows(QByteArrayView block, qsizetype blockOffset, ListFileRead& out) {
     const QList<std::int16_t> oneNoImage = {-1};
     // Every record takes at least 21 bytes, so this never reserves more than the block holds.
     rows.reserve(std::min<std::size_t>(count, std::size_t(in.remaining() / (kRowFixedSize + 1))));
+    AdviseLargeBuffer(rows.data(), qsizetype(rows.capacity() * sizeof(PlaylistEntry)));
     for (std::uint32_t r = 0; r < count; ++r) {
         PlaylistEntry row;
         row.imageIndex = in.i32();
