@@ -1,14 +1,13 @@
 // The audio engine's costs, on real files made here and a private PulseAudio daemon:
+//   FirstOpenOfTheProgram  the first Open, which loads the engine module and FFmpeg
 //   OpenToFirstFrame    from Open + Play to the first frame handed to the output (target 50 ms)
 //   ProbeLengths1000    Open, Length, Close of 1,000 MP3 files, as the total duration does (1 s)
 //   PlayMp3For20s       CPU of one core while a 192 kbit/s stereo MP3 plays through PulseAudio
 //                       for 20 s (target 1.0 %), and the memory playing adds (target 10 MB)
 // Run: cmake -DCMAKE_BUILD_TYPE=Release -DTOVIX_BENCH=ON -DTOVIX_TESTS=OFF, then
 // bench/bench_audio_engine (needs the ffmpeg and pulseaudio programs).
+#include "audio/AudioBackends.h"
 #include "audio/AudioEngineDevice.h"
-#include "audio/NullSink.h"
-#include "audio/PulseConnection.h"
-#include "audio/PulseSink.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,6 +49,7 @@ struct Files {
 struct PrivatePulse {
     QTemporaryDir dir{QDir::tempPath() + "/tovix-bench-pulse-XXXXXX"};
     QProcess daemon;
+    std::unique_ptr<audio::AudioBackends> backends;
     bool ok = false;
     PrivatePulse() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -67,8 +67,10 @@ struct PrivatePulse {
                                     "--load=module-null-sink sink_name=bench rate=44100"});
         qputenv("PULSE_SERVER", QFile::encodeName("unix:" + dir.filePath("native")));
         qputenv("PULSE_COOKIE", QFile::encodeName(dir.filePath("cookie")));
-        for (int i = 0; i < 100 && !ok; ++i) {
-            ok = audio::PulseConnection::connect(200) != nullptr;
+        QString error;
+        backends = audio::loadAudioBackends(&error);
+        for (int i = 0; i < 100 && backends && !ok; ++i) {
+            ok = backends->newPulseSink(audio::PcmFormat{}, std::nullopt) != nullptr;
             if (!ok)
                 QThread::msleep(50);
         }
@@ -89,9 +91,7 @@ public:
     FirstFrameSink(std::unique_ptr<audio::AudioSink> inner, std::atomic<Clock::rep>* at)
         : inner_(std::move(inner)), at_(at) {}
     const char* name() const override { return inner_->name(); }
-    QString start(const audio::PcmFormat& f, std::optional<std::uint32_t> v) override {
-        return inner_->start(f, v);
-    }
+    QString start(const audio::PcmFormat&, std::optional<std::uint32_t>) override { return {}; }
     std::int64_t write(const std::int16_t* d, std::int64_t n) override {
         const std::int64_t taken = inner_->write(d, n);
         if (taken > 0 && at_->load() == 0)
@@ -112,19 +112,31 @@ private:
     std::atomic<Clock::rep>* at_;
 };
 
+// The very first open of the program: loading the engine module and starting FFmpeg. Runs
+// first, in a process that has not loaded the module yet.
+void FirstOpenOfTheProgram(benchmark::State& state) {
+    Files::get();
+    for (auto _ : state) {
+        AudioEngineDevice device;
+        const auto t0 = Clock::now();
+        device.open(Files::get().mp3);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+}
+BENCHMARK(FirstOpenOfTheProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void OpenToFirstFrame(benchmark::State& state) {
     if (!PrivatePulse::get().ok) {
         state.SkipWithError("no PulseAudio daemon");
         return;
     }
+    Files::get(); // made before the clock runs
     std::atomic<Clock::rep> firstFrame{0};
-    std::shared_ptr<audio::PulseConnection> pulse = audio::PulseConnection::connect();
+    audio::AudioBackends& backends = *PrivatePulse::get().backends;
     AudioEngineDevice device(AudioEngineDevice::Options{
         {}, [&](const audio::PcmFormat& f, std::optional<std::uint32_t> v) {
-            auto sink = std::make_unique<FirstFrameSink>(std::make_unique<audio::PulseSink>(pulse),
-                                                         &firstFrame);
-            sink->start(f, v);
-            return sink;
+            // The real output, already started; the wrapper only notes the first frame.
+            return std::make_unique<FirstFrameSink>(backends.newPulseSink(f, v), &firstFrame);
         }});
     for (auto _ : state) {
         firstFrame = 0;
@@ -141,6 +153,7 @@ void OpenToFirstFrame(benchmark::State& state) {
 BENCHMARK(OpenToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void ProbeLengths1000(benchmark::State& state) {
+    Files::get();
     QTemporaryDir links(QDir::tempPath() + "/tovix-bench-links-XXXXXX");
     QList<QByteArray> paths;
     for (int i = 0; i < 1000; ++i) { // 1,000 names of one file: no disk space, same content

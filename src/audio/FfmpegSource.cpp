@@ -69,15 +69,16 @@ QString FfmpegSource::open(const QByteArray& path) {
     if (r < 0) // whatever else the probe or the header reader says: not something we play
         return QStringLiteral("it is not an audio file that can be played");
 
-    // Most demuxers know the stream's parameters and length from the header alone; probing
-    // packets is slow, so only do it when something is missing.
+    // Most demuxers know the codec and the length from the header alone; probing packets is
+    // slow (the total duration opens every row), so only do it when either is missing. The
+    // rate and channels come from the first decoded frame anyway.
     const auto complete = [this] {
         const int best = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (best < 0)
             return false;
         const AVStream* st = fmt_->streams[best];
-        return st->codecpar->codec_id != AV_CODEC_ID_NONE && st->codecpar->sample_rate > 0 &&
-               st->codecpar->ch_layout.nb_channels > 0 && (st->duration > 0 || fmt_->duration > 0);
+        return st->codecpar->codec_id != AV_CODEC_ID_NONE &&
+               (st->duration > 0 || fmt_->duration > 0);
     };
     if (!complete()) {
         r = avformat_find_stream_info(fmt_, nullptr);
@@ -96,20 +97,21 @@ QString FfmpegSource::open(const QByteArray& path) {
 
     const AVStream* st = fmt_->streams[stream_];
     startPts_ = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-    if (st->duration > 0) {
-        length_ = av_rescale_q(st->duration, st->time_base, AVRational{1, format_.rate});
-        // An MP3's duration counts the encoder delay that the decoder skips; its first sound
-        // lies at the start time.
-        if (st->codecpar->codec_id == AV_CODEC_ID_MP3 && startPts_ > 0)
-            length_ -= av_rescale_q(startPts_, st->time_base, AVRational{1, format_.rate});
-    } else if (fmt_->duration > 0)
-        length_ = av_rescale(fmt_->duration, format_.rate, AV_TIME_BASE);
-    else
-        length_ = countFrames();
+    // The length in the stream's time base: as the header says, or as the packets add up.
+    std::int64_t duration = st->duration;
+    if (duration <= 0 && fmt_->duration > 0)
+        duration = av_rescale_q(fmt_->duration, AV_TIME_BASE_Q, st->time_base);
+    else if (duration > 0 && st->codecpar->codec_id == AV_CODEC_ID_MP3 && startPts_ > 0)
+        duration -= startPts_; // an MP3's duration counts the encoder delay the decoder skips
+    if (duration <= 0)
+        duration = countDuration();
 
-    // Decode the first frame now: a file that yields no sound is refused here, not at Play.
-    if (!decodeMore())
+    // Decode the first frame now: it gives the format, and a file that yields no sound is
+    // refused here, not at Play.
+    if (!decodeMore() || format_.rate <= 0)
         return QStringLiteral("it holds no sound that can be decoded");
+    length_ = std::max<std::int64_t>(
+        0, av_rescale_q(duration, st->time_base, AVRational{1, format_.rate}));
     return {};
 }
 
@@ -126,30 +128,27 @@ QString FfmpegSource::openDecoder() {
     dec_->pkt_timebase = fmt_->streams[stream_]->time_base;
     if (const int r = avcodec_open2(dec_, codec, nullptr); r < 0)
         return QStringLiteral("its sound cannot be decoded (%1)").arg(avError(r));
-    if (dec_->sample_rate <= 0 || dec_->ch_layout.nb_channels <= 0)
-        return QStringLiteral("it is not an audio file that can be played");
-    const bool rateOk = dec_->sample_rate >= kMinRate && dec_->sample_rate <= kMaxRate;
-    format_.rate = rateOk ? dec_->sample_rate : 48000;
-    format_.channels = dec_->ch_layout.nb_channels == 1 ? 1 : 2;
     return {};
 }
 
-// The length of a file whose header does not give it: the durations of all its packets.
-std::int64_t FfmpegSource::countFrames() {
-    std::int64_t total = 0; // in the stream's time base
+// The length, in the stream's time base, of a file whose header does not give it: the
+// durations of all its packets.
+std::int64_t FfmpegSource::countDuration() {
+    std::int64_t total = 0;
     while (av_read_frame(fmt_, packet_) >= 0) {
         if (packet_->stream_index == stream_)
             total += std::max<std::int64_t>(0, packet_->duration);
         av_packet_unref(packet_);
     }
     rewindDemuxer(0);
-    return av_rescale_q(total, fmt_->streams[stream_]->time_base, AVRational{1, format_.rate});
+    return total;
 }
 
 bool FfmpegSource::rewindDemuxer(std::int64_t frame) {
     const AVStream* st = fmt_->streams[stream_];
     const std::int64_t ts =
-        startPts_ + av_rescale_q(frame, AVRational{1, format_.rate}, st->time_base);
+        startPts_ +
+        (frame > 0 ? av_rescale_q(frame, AVRational{1, format_.rate}, st->time_base) : 0);
     int r = av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_BACKWARD);
     if (r < 0)
         r = avformat_seek_file(fmt_, stream_, INT64_MIN, ts, INT64_MAX, 0);
@@ -278,7 +277,12 @@ std::int64_t FfmpegSource::framePosition(const AVFrame* frame) const {
 
 bool FfmpegSource::convert(AVFrame* frame) {
     if (frame->sample_rate <= 0 || frame->nb_samples <= 0)
-        return true; // nothing in it
+        return true;         // nothing in it
+    if (format_.rate <= 0) { // the first frame decides the format of the whole track
+        const bool rateOk = frame->sample_rate >= kMinRate && frame->sample_rate <= kMaxRate;
+        format_.rate = rateOk ? frame->sample_rate : 48000;
+        format_.channels = frame->ch_layout.nb_channels == 1 ? 1 : 2;
+    }
     const std::uint64_t mask =
         frame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? frame->ch_layout.u.mask : 0;
     if (!swr_ || frame->format != swrInFormat_ || frame->sample_rate != swrInRate_ ||

@@ -29,7 +29,7 @@ public:
 
 private:
     QString openDecoder();
-    std::int64_t countFrames();
+    std::int64_t countDuration();
     bool rewindDemuxer(std::int64_t frame);
     // Decodes until at least one more frame is pending; false at the end of the track.
     bool decodeMore();
@@ -48,8 +48,8 @@ private:
     AVFrame* frame_ = nullptr;
     int stream_ = -1;
     std::int64_t startPts_ = 0; // the stream's first timestamp, in its time base
-    PcmFormat format_;
-    std::int64_t length_ = 0; // frames
+    PcmFormat format_{0, 0};    // known once the first frame is decoded
+    std::int64_t length_ = 0;   // frames
 
     std::vector<std::int16_t> pending_; // decoded samples not read yet
     std::size_t pendingPos_ = 0;        // samples of pending_ already read

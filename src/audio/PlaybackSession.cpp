@@ -22,12 +22,13 @@ PlaybackSession::PlaybackSession(std::uint64_t trackId, std::unique_ptr<AudioSou
       volume_(volume), makeSink_(std::move(sinks)), source_(std::move(source)) {
     chunk_.resize(static_cast<std::size_t>(kChunkFrames * format_.channels));
     counting_ = true;
-    thread_ = std::thread([this] { run(); });
 }
 
 PlaybackSession::~PlaybackSession() {
     {
         std::unique_lock lock(mutex_);
+        if (!thread_.joinable())
+            return; // never played nor sought: no thread was needed
         post(lock, Command{Command::Quit});
     }
     thread_.join();
@@ -36,6 +37,10 @@ PlaybackSession::~PlaybackSession() {
 // ---- GUI side ----------------------------------------------------------------------------
 
 std::uint64_t PlaybackSession::post(std::unique_lock<std::mutex>& /*lock*/, Command command) {
+    // The thread starts with the first command, so that opening a track only to ask its
+    // length (as the total duration does for every row) costs no thread.
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
     command.seq = ++lastSeq_;
     commands_.push_back(command);
     wake_.notify_one();

@@ -38,11 +38,10 @@ public:
         const PcmFormat&, std::optional<std::uint32_t> volume)>;
 
     // `source` is open and at its start. `volume` is the engine's wave-volume word (-1 while
-    // never set), read when the sink starts. Starts the playback thread, which waits for the
-    // first command.
+    // never set), read when the sink starts. The playback thread starts with the first command.
     PlaybackSession(std::uint64_t trackId, std::unique_ptr<AudioSource> source, SinkFactory sinks,
                     const std::atomic<std::int64_t>& volume);
-    // Stops the output and joins the playback thread.
+    // Stops the output and joins the playback thread, if it was started.
     ~PlaybackSession();
     PlaybackSession(const PlaybackSession&) = delete;
     PlaybackSession& operator=(const PlaybackSession&) = delete;
@@ -125,7 +124,7 @@ private:
     bool counting_ = false;        // guarded by mutex_; the sink's count belongs to base_
     AudioSink* sink_ = nullptr;    // guarded by mutex_; set once the sink started
 
-    std::thread thread_;
+    std::thread thread_; // GUI thread, under mutex_; started by the first command
 };
 
 } // namespace audio
