@@ -19,7 +19,9 @@ if cmake --build build/fuzz -j "$jobs" --target tovix_fuzzers; then
     [ -x "$fuzzer" ] || continue
     corpus=$(mktemp -d)
     echo "fuzz: $(basename "$fuzzer")"
-    "$fuzzer" -max_total_time="${TOVIX_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 3
+    seeds="tests/fuzz/corpus/$(basename "$fuzzer")"
+    [ -d "$seeds" ] || seeds=""
+    "$fuzzer" -max_total_time="${TOVIX_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 "$corpus" $seeds 2>&1 | tail -n 3
     rm -rf "$corpus"
   done
 else
