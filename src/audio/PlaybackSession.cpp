@@ -58,7 +58,8 @@ void PlaybackSession::play() {
     std::unique_lock lock(mutex_);
     if (state_ == State::Playing)
         return;
-    const bool rewind = positionLocked() >= length_;
+    // From the end (played out, or sought there) it starts again; a pause resumes where it is.
+    const bool rewind = state_ == State::Stopped && positionLocked() >= length_;
     state_ = State::Playing;
     if (rewind) {
         ended_ = false;

@@ -47,8 +47,8 @@ public:
     PlaybackSession& operator=(const PlaybackSession&) = delete;
 
     // GUI thread. Starts playing from the current position and returns at once; state() is
-    // then Playing. At the end of the track (position >= length) it first goes back to 0.
-    // No-op while playing.
+    // then Playing. Stopped at the end of the track (position >= length) it first goes back
+    // to 0. No-op while playing.
     void play();
     // GUI thread. Pauses a playing track; blocks until the output is paused, so the position
     // stays where it is read next. No-op unless playing.

@@ -176,6 +176,13 @@ TEST_F(AudioEngineTest, OpenClosesTheTrackBeforeAndCommandsWithoutTrackDoNothing
     EXPECT_EQ(device.length(), 1000);
 }
 
+TEST_F(AudioEngineTest, RandomCommandsKeepTheContractAndNeverHang) {
+    ASSERT_TRUE(testaudio::writeFile(path("song.mid"), tempoChangeSong()));
+    const std::vector<QByteArray> files = {makeWav("a.wav", 0.6), bytes("song.mid"),
+                                           makeWav("b.wav", 0.3, 22050, 1)};
+    EXPECT_EQ(hammer(device, files, 400), 400);
+}
+
 // ---- Bad input ----------------------------------------------------------------------------
 
 TEST_F(AudioEngineTest, UnplayableFilesAreRefusedWithAClearText) {

@@ -147,6 +147,11 @@ TEST_F(PulseOutputTest, PositionFollowsTheServerClockThroughPauseAndEnd) {
     EXPECT_EQ(device.position(), device.length());
 }
 
+TEST_F(PulseOutputTest, RandomCommandsKeepTheContractAndNeverHang) {
+    const std::vector<QByteArray> files = {makeWav("a.wav", 0.6), makeWav("b.wav", 0.3, 48000, 1)};
+    EXPECT_EQ(hammer(device, files, 200), 200);
+}
+
 TEST_F(PulseOutputTest, WithoutAServerTheNullOutputPlaysAndTheServerIsUsedOnceBack) {
     pulse.stop();
     ASSERT_EQ(device.open(makeWav("a.wav", 1.0)), QString());
