@@ -27,6 +27,24 @@ PlaylistEntry NewRow(const QByteArray& path) {
     return row;
 }
 
+// While a folder scan runs, the folder its files lie in is resolved once for all of them.
+struct ScanFolder {
+    QByteArray folder;
+    std::optional<QByteArray> resolved;
+};
+ScanFolder* currentScan = nullptr;
+
+std::optional<QByteArray> Resolved(const QByteArray& folder) {
+    if (currentScan == nullptr) {
+        return ResolvedFolder(folder);
+    }
+    if (currentScan->folder != folder) {
+        currentScan->folder = folder;
+        currentScan->resolved = ResolvedFolder(folder);
+    }
+    return currentScan->resolved;
+}
+
 // The absolute path of the file `path` names: its folder as the system resolves it (relative
 // to the current directory, symbolic links followed), then its file name. When the folder is
 // not there, the path is made absolute by its text alone, so that the row still names the
@@ -34,7 +52,7 @@ PlaylistEntry NewRow(const QByteArray& path) {
 QByteArray AbsoluteMediaPath(const QByteArray& path) {
     const QByteArray folder = FolderPart(path);
     if (!folder.isEmpty()) {
-        if (const std::optional<QByteArray> resolved = ResolvedFolder(folder)) {
+        if (const std::optional<QByteArray> resolved = Resolved(folder)) {
             return JoinPath(*resolved, FileNamePart(path));
         }
     }
@@ -81,9 +99,18 @@ void TForm1::ParseDir(const QByteArray& folder) {
     for (const char* pattern : kFolderScanPatterns) {
         AddMatchingFiles(files, prefix, pattern);
     }
-    for (const QByteArray& file : files) {
-        FileToListView(file);
+    ScanFolder scan;
+    ScanFolder* const outer = currentScan;
+    currentScan = &scan;
+    try {
+        for (const QByteArray& file : files) {
+            FileToListView(file);
+        }
+    } catch (...) {
+        currentScan = outer;
+        throw;
     }
+    currentScan = outer;
 }
 
 void TForm1::BitBtn1Click() {

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
+#include <algorithm>
 
 int PlaylistModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(rows_.size());
@@ -64,6 +66,24 @@ void PlaylistModel::removeRowRange(int first, int last) {
     beginRemoveRows({}, first, last);
     rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
     endRemoveRows();
+}
+
+void PlaylistModel::removeRows(const std::vector<int>& rows) {
+    beginResetModel();
+    std::size_t next = 0; // the next row to remove, in `rows`
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (next < rows.size() && std::size_t(rows[next]) == i) {
+            ++next;
+            continue;
+        }
+        if (kept != i) {
+            rows_[kept] = std::move(rows_[i]);
+        }
+        ++kept;
+    }
+    rows_.resize(kept);
+    endResetModel();
 }
 
 void PlaylistModel::rearrange(const std::vector<int>& order) {
@@ -155,16 +175,26 @@ void TListView::Delete(int index) {
 }
 
 void TListView::DeleteRows(const std::vector<int>& rows) {
-    // Runs of neighbouring rows go at once, the lowest run first.
-    std::size_t end = rows.size();
-    while (end > 0) {
-        const int last = rows[--end];
-        int first = last;
-        while (end > 0 && rows[end - 1] == first - 1) {
-            first = rows[--end];
-        }
-        model_.removeRowRange(first, last);
+    if (rows.empty()) {
+        return;
     }
+    if (rows.back() - rows.front() + 1 == int(rows.size())) {
+        // One run of neighbouring rows: the model says exactly which went.
+        model_.removeRowRange(rows.front(), rows.back());
+        return;
+    }
+    // Many runs: one pass over the rows instead of one shift of the rest per run, which
+    // would make removing scattered rows of a long list slow.
+    const int current = currentIndex().row();
+    const int scroll = verticalScrollBar()->value();
+    model_.removeRows(rows);
+    if (current >= 0 && Count() > 0) {
+        const auto above = std::lower_bound(rows.begin(), rows.end(), current) - rows.begin();
+        const int row = std::min(current - int(above), Count() - 1);
+        selectionModel()->setCurrentIndex(model_.index(row, 0), QItemSelectionModel::NoUpdate);
+    }
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(scroll);
 }
 
 void TListView::Rearrange(const std::vector<int>& order) {

@@ -27,6 +27,8 @@ public:
     void removeRowAt(int index);
     // Removes rows first..last (inclusive).
     void removeRowRange(int first, int last);
+    // Removes the rows at `rows` (ascending) in one pass; views are reset.
+    void removeRows(const std::vector<int>& rows);
     // New position i gets the row that stood at order[i]; views keep their persistent
     // indexes (current row, selection) on the same rows.
     void rearrange(const std::vector<int>& order);
@@ -61,7 +63,9 @@ public:
     void AppendRows(std::vector<PlaylistEntry> rows);
     void Insert(int index, PlaylistEntry entry);
     void Delete(int index);
-    // Deletes the rows at `rows` (ascending positions), from the last up to the first.
+    // Deletes the rows at `rows` (ascending positions), as deleting them one by one from the
+    // last up to the first would. The current row stays on its row, or when that row goes, on
+    // the row that comes to its place; the list keeps its scroll position.
     void DeleteRows(const std::vector<int>& rows);
     // Puts the rows in a new order: new position i gets the row that stood at order[i]
     // (a permutation). The current row and the selection stay on their rows.

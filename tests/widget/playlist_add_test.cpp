@@ -1,6 +1,7 @@
 // Adding tracks to the main window's list: one path, a folder, drops, the "&File" dialog and
 // "Select Directory", against real files in a temporary folder.
 #include "TestPlatform.h"
+#include "main_window/TSpinEdit.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "playlist/ListFile.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -298,6 +300,12 @@ TEST_F(WindowDrops, FileManagerDropsAnywhereAddTheirFiles) {
     // On a button.
     drop(form->BitBtn2, QPoint(3, 3), mime, Qt::LinkAction);
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->Count() == 6; }, 5000));
+    // On the text field of a countdown box, which takes no drops of its own.
+    auto* field = form->SpinEdit1->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    drop(field, QPoint(3, 3), mime, Qt::CopyAction);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Count() == 8; }, 5000));
+    EXPECT_EQ(form->SpinEdit1->Value(), 0);
 }
 
 TEST_F(WindowDrops, DragsWithoutFilesAreNotTaken) {

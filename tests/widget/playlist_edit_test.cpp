@@ -5,12 +5,12 @@
 #include "playlist/TListView.h"
 
 #include <QAction>
-#include <QPushButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -142,10 +142,19 @@ TEST_F(EditList, RemoveDeletesTheSelectedRowsThenPressesLeft) {
     EXPECT_TRUE(keys.isEmpty());
 
     select(*list, {1, 2, 3, 6, 8, 9});
+    list->selectionModel()->setCurrentIndex(list->model()->index(6, 0),
+                                            QItemSelectionModel::NoUpdate);
     form->RemoveFromList1->trigger();
     EXPECT_EQ(order(*list), (QList<int>{4, 5, 7, 10}));
+    EXPECT_EQ(list->currentIndex().row(), 2); // still on row "7"
     ASSERT_TRUE(QTest::qWaitFor([&] { return keys.size() == 2; }, 5000));
     EXPECT_EQ(keys, (QList<QEvent::Type>{QEvent::KeyPress, QEvent::KeyRelease}));
+
+    // One run of neighbouring rows: "5" and "7", now the second and third.
+    select(*list, {2, 3});
+    form->RemoveFromList1->trigger();
+    EXPECT_EQ(order(*list), (QList<int>{4, 10}));
+    EXPECT_EQ(list->SelCount(), 0);
     list->removeEventFilter(&watch);
 }
 
