@@ -10,9 +10,9 @@ run_and_press() { # <keys...>
   local pid=$!
   local window
   window=$(wait_for_window 20 "$pid") || fail "no window"
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  focus_window "$window" || fail "the window did not take the focus"
   for key in "$@"; do
-    xdotool key --window "$window" "$key"
+    xdotool key "$key"
   done
   wait_for_exit 20 "$pid" || { kill "$pid"; fail "keys $* did not close the window"; }
   [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after $*"

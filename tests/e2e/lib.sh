@@ -36,3 +36,18 @@ wait_for_exit() {
 click_at() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
+
+# Activates window id $1 and waits until it has the keyboard focus, so that keys typed with
+# `xdotool key` (XTEST) reach it.
+focus_window() {
+  local deadline=$((SECONDS + 10))
+  while [ $SECONDS -lt $deadline ]; do
+    xdotool windowactivate "$1" 2>/dev/null || true
+    if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] || \
+       [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
