@@ -135,7 +135,8 @@ for p in "${outline[@]}"; do
   [ "$(pixel "$shots/with.ppm" "$1" "$2")" = "0 0 0" ] || fail "pixel $1,$2 is not on the black outline"
 done
 
-xdotool key --window "$main" x
+focus_window "$main" || fail "the main window did not take the focus"
+xdotool key x
 wait_for_exit 20 "$pid" || { kill "$pid"; fail "the program did not end"; }
 
 # ---- Run 2: keys typed while a notice is up reach the focused control -------------------------

@@ -52,7 +52,8 @@ wait_for_windows 2 10 || fail "the mode menu did not open"
 xdotool key Down Down Down Return
 wait_for_windows 1 10 || fail "the mode menu did not close"
 CAPTIONS=()
-xdotool key --window "$window" p
+focus_window "$window" || fail "the window did not take the focus"
+xdotool key p
 follow_captions_until "one.wav" 20 || fail "Loop did not start row 0 again: ${CAPTIONS[*]}"
 [ "${CAPTIONS[0]}" = "three.wav" ] || fail "Play in Loop mode started: ${CAPTIONS[*]}"
 
