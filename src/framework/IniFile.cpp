@@ -46,7 +46,8 @@ bool sameName(QByteArrayView a, QByteArrayView b) {
 IniDocument IniDocument::parse(QByteArrayView bytes) {
     IniDocument document;
     // A UTF-8 byte order mark, as some editors put there, is not part of the first line.
-    qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    document.byteOrderMark_ = bytes.startsWith("\xEF\xBB\xBF");
+    qsizetype start = document.byteOrderMark_ ? 3 : 0;
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
         const qsizetype next = end < 0 ? bytes.size() : end + 1;
@@ -68,7 +69,10 @@ QByteArray IniDocument::toBytes() const {
         size += line.size() + 2;
     }
     QByteArray bytes;
-    bytes.reserve(size);
+    bytes.reserve(size + 3);
+    if (byteOrderMark_) {
+        bytes += "\xEF\xBB\xBF";
+    }
     for (const QByteArray& line : lines_) {
         bytes += line;
         bytes += "\r\n";

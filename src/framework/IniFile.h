@@ -47,4 +47,7 @@ private:
     qsizetype findKey(qsizetype header, QByteArrayView key) const;
 
     QList<QByteArray> lines_;
+    // The file began with a UTF-8 byte order mark: it is written back, so that what follows
+    // it keeps its meaning (a second mark stays part of the first line).
+    bool byteOrderMark_ = false;
 };
