@@ -16,7 +16,7 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=
       -DTOVIX_FUZZ=ON -DTOVIX_TESTS=OFF >/dev/null
 if cmake --build build/fuzz -j "$jobs" --target tovix_fuzzers; then
   for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do
-    [ -x "$fuzzer" ] || continue
+    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
     corpus=$(mktemp -d)
     echo "fuzz: $(basename "$fuzzer")"
     seeds="tests/fuzz/corpus/$(basename "$fuzzer")"
