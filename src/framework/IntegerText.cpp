@@ -1,7 +1,6 @@
 #include "framework/IntegerText.h"
 
-namespace {
-int hexDigit(char c) {
+int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -13,7 +12,6 @@ int hexDigit(char c) {
     }
     return -1;
 }
-} // namespace
 
 std::optional<std::int32_t> ParseIntegerText(QByteArrayView text) {
     qsizetype i = 0;
@@ -42,7 +40,7 @@ std::optional<std::int32_t> ParseIntegerText(QByteArrayView text) {
     const std::uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
     for (; i < n; ++i) {
         const int digit =
-            hex ? hexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+            hex ? HexDigitValue(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
         if (digit < 0) {
             return std::nullopt;
         }

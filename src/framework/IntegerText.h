@@ -10,3 +10,6 @@
 #include <optional>
 
 std::optional<std::int32_t> ParseIntegerText(QByteArrayView text);
+
+// The value of one hexadecimal digit (either case), or -1 for any other character.
+int HexDigitValue(char c);

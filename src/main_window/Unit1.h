@@ -191,6 +191,7 @@ public:
     void ImNextMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void ImNextMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     // The scans: they loop, pumping, until the release clears FFHeld / RewHeld.
+    void ScanWhileHeld(const bool& held, int direction);
     void ImFFMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void ImFFMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void ImRewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

@@ -263,6 +263,28 @@ void TForm1::Pause1Click() {
 // A scan ends when its release clears the flag; it also ends when the window goes away in the
 // middle of it (closed from the keyboard while the button is held), as no release comes then.
 
+// The scan of a held FF (direction +1) or Rew (-1) button: a step every 200 ms, pumping in
+// between, until the release clears `held` or the window goes away.
+void TForm1::ScanWhileHeld(const bool& held, int direction) {
+    do {
+        platform_.clock->sleepMs(200);
+        // A handler run by the last pump may have closed the device: no step then.
+        if (IsMedia()) {
+            const int length = MediaPlayer1->Length();
+            const int position = MediaPlayer1->Position();
+            const bool canStep =
+                direction > 0 ? !(position == length && position == 0) : position > 0;
+            if (canStep) {
+                MediaPlayer1->SetPosition(stepTarget(position, length, direction));
+                TrackBar1->SetPosition(MediaPlayer1->Position());
+                MediaPlayer1->Play();
+            }
+        }
+        Pump();
+    } while (held && isVisible());
+    SetTimer1(true);
+}
+
 void TForm1::ImFFMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
     ShowPicture(ImFF, "FF2");
     ShowPicture(ImPause, "pause1");
@@ -270,21 +292,7 @@ void TForm1::ImFFMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         return;
     }
     FFHeld = true;
-    do {
-        platform_.clock->sleepMs(200);
-        // A handler run by the last pump may have closed the device: no step then.
-        if (IsMedia()) {
-            const int length = MediaPlayer1->Length();
-            const int position = MediaPlayer1->Position();
-            if (!(position == length && position == 0)) {
-                MediaPlayer1->SetPosition(stepTarget(position, length, +1));
-                TrackBar1->SetPosition(MediaPlayer1->Position());
-                MediaPlayer1->Play();
-            }
-        }
-        Pump();
-    } while (FFHeld && isVisible());
-    SetTimer1(true);
+    ScanWhileHeld(FFHeld, +1);
 }
 
 void TForm1::ImFFMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
@@ -300,19 +308,7 @@ void TForm1::ImRewMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         return;
     }
     RewHeld = true;
-    do {
-        platform_.clock->sleepMs(200);
-        if (IsMedia()) {
-            const int position = MediaPlayer1->Position();
-            if (position > 0) {
-                MediaPlayer1->SetPosition(stepTarget(position, MediaPlayer1->Length(), -1));
-                TrackBar1->SetPosition(MediaPlayer1->Position());
-                MediaPlayer1->Play();
-            }
-        }
-        Pump();
-    } while (RewHeld && isVisible());
-    SetTimer1(true);
+    ScanWhileHeld(RewHeld, -1);
 }
 
 void TForm1::ImRewMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
