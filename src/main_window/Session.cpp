@@ -19,11 +19,15 @@ QString TForm1::SessionFilePath() const {
 
 void TForm1::FormActivate() {
     if (!StartupArguments.isEmpty()) {
-        for (const QString& argument : StartupArguments) {
-            FileToListView(argument);
-        }
-        Pump();
-        PlayClick();
+        // An argument that cannot be played is told in the error box; the last session is
+        // restored all the same, so that the next close does not save the bad row over it.
+        RunHandler([this] {
+            for (const QString& argument : StartupArguments) {
+                FileToListView(argument);
+            }
+            Pump();
+            PlayClick();
+        });
     }
     if (LoadLastSessionatstart1->isChecked() && QFile::exists(SessionFilePath())) {
         try {

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
@@ -34,7 +33,7 @@ TForm1::TForm1(Platform& platform, QStringList arguments, QWidget* parent)
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm1::TrackActivation);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s != Qt::ApplicationActive) {
-            lastFocus_ = LastFocus::OtherProgram;
+            activation_.ProgramDeactivated();
         }
     });
     RunHandler([this] { FormCreate(); });
@@ -108,23 +107,9 @@ bool TForm1::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-// The activation handler runs when this window becomes the program's active window at its
-// first showing, and when activation returns from another of the program's own windows that
-// is not modal. Returning from a modal dialog or from another program does not run it.
+// The activation handler's rule is ActivationTracker's (ActivationRule.h).
 void TForm1::TrackActivation(QWindow* window) {
-    if (window == nullptr) {
-        return;
-    }
-    if (window != windowHandle()) {
-        const QWidget* widget = QWidget::find(window->winId());
-        const bool modal = window->modality() != Qt::NonModal ||
-                           (widget != nullptr && qobject_cast<const QDialog*>(widget) != nullptr);
-        lastFocus_ = modal ? LastFocus::Modal : LastFocus::OwnWindow;
-        return;
-    }
-    const LastFocus before = lastFocus_;
-    lastFocus_ = LastFocus::Self;
-    if (before == LastFocus::None || before == LastFocus::OwnWindow) {
+    if (activation_.FocusMovedTo(window, window != nullptr && window == windowHandle())) {
         RunHandler([this] { FormActivate(); });
     }
 }

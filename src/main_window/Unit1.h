@@ -4,6 +4,7 @@
 // they belong to (src/playback/, src/playlist/, src/shutdown/, ...). Everything here runs on
 // the GUI thread; handlers that pump (Pump()) can have other handlers run inside them.
 #include "framework/ErrorBox.h"
+#include "main_window/ActivationRule.h"
 #include "platform/Dialogs.h" // OpenDialog1 (playlist)
 #include "platform/Platform.h"
 
@@ -214,6 +215,10 @@ public:
     void Timer1Tick();
     // The display refresh of a playing track: seek bar and the three status bar panels.
     void RefreshPositionDisplay();
+    // What the window shows once nothing plays (the end of the list in Normal mode, or a next
+    // track that could not be opened): the seek bar at 0, empty status bar, the caption
+    // "Tovix v1.0", Play and Pause at rest, the tick off.
+    void ShowEndOfPlay();
 
     // Helpers of the handlers above.
     bool DeviceModeIs(DeviceMode mode) const;
@@ -275,7 +280,8 @@ public:
     void FileToListView(const QByteArray& path);
     void FileToListView(const QString& path);
     // The media files of one folder, "*.mp3" files first, then WAV, WMA and MIDI, each group
-    // in the order the file system lists them; sub-folders are not entered.
+    // in natural name order (NaturalOrder.h: "t2" before "t10"); sub-folders are not entered.
+    // The busy cursor shows while it works.
     void ParseDir(const QByteArray& folder);
     // Dropped items in the order given: files go to FileToListView, folders to ParseDir, and
     // items that no longer exist are skipped.
@@ -335,8 +341,7 @@ private:
     }
     void TrackActivation(QWindow* window);
 
-    enum class LastFocus { None, Self, OwnWindow, Modal, OtherProgram };
-    LastFocus lastFocus_ = LastFocus::None;
+    ActivationTracker activation_;
 
     Platform& platform_;
     bool closing_ = false;

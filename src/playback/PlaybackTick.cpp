@@ -21,7 +21,18 @@ void TForm1::Timer1Tick() {
         return;
     }
     TickRunning = true;
-    RunHandler([this] { Timer1Timer(); });
+    RunHandler([this] {
+        try {
+            Timer1Timer();
+        } catch (...) {
+            // The next track could not be opened: nothing is open any more, so the window
+            // shows that nothing plays before the error box tells why.
+            if (!IsMedia()) {
+                ShowEndOfPlay();
+            }
+            throw;
+        }
+    });
     TickRunning = false;
 }
 
@@ -47,13 +58,7 @@ void TForm1::Timer1Timer() {
     // Still stopped: nothing followed.
     if (DeviceModeIs(DeviceMode::Stopped)) {
         if (mode == PlayMode::Normal) {
-            // The end of the list.
-            TrackBar1->SetPosition(0);
-            ClearPositionDisplay();
-            setWindowTitle(QStringLiteral("Tovix v1.0"));
-            ShowPicture(ImPlay, "play1");
-            ShowPicture(ImPause, "pause1");
-            SetTimer1(false);
+            ShowEndOfPlay(); // the end of the list
         } else if (mode == PlayMode::Loop) {
             ClearSelection();
             ImPlayClick();
@@ -63,6 +68,15 @@ void TForm1::Timer1Timer() {
     if (DeviceModeIs(DeviceMode::Playing)) {
         RefreshPositionDisplay();
     }
+}
+
+void TForm1::ShowEndOfPlay() {
+    TrackBar1->SetPosition(0);
+    ClearPositionDisplay();
+    setWindowTitle(QStringLiteral("Tovix v1.0"));
+    ShowPicture(ImPlay, "play1");
+    ShowPicture(ImPause, "pause1");
+    SetTimer1(false);
 }
 
 void TForm1::RefreshPositionDisplay() {

@@ -350,4 +350,37 @@ TEST_F(PlayModes, NoSecondAttemptBehindTheTicksErrorBox) {
     EXPECT_EQ(tp.dialogs.errors().size(), 2);
 }
 
+// The next row cannot be opened: the error box tells why, and the window already shows that
+// nothing plays, as at the end of the list.
+TEST_F(PlayModes, AnOpenErrorInTheTickShowsThatNothingPlays) {
+    for (const char* playMode : {"N", "L"}) {
+        SCOPED_TRACE(playMode);
+        key(Qt::Key_S);
+        f().ListView1->Clear();
+        tp.dialogs.shown.clear();
+        addTracks(1);
+        const QByteArray bad = addTrack(QStringLiteral("bad.wma"));
+        tp.media.tracks[bad].openError = QStringLiteral("The codec of this file is not supported");
+        setMode(playMode);
+        startRow(0);
+        tp.media.advance(40'000);
+        tick();
+        ASSERT_EQ(panels().at(0), QStringLiteral("Length: 00:01:40"));
+        QString titleDuringBox;
+        tp.dialogs.whileOpen = [&] { titleDuringBox = f().windowTitle(); };
+        tp.media.finish();
+        tick();
+        tp.dialogs.whileOpen = {};
+        EXPECT_EQ(tp.dialogs.errors(),
+                  QStringList{QStringLiteral("The codec of this file is not supported.")});
+        EXPECT_EQ(titleDuringBox, QStringLiteral("Tovix v1.0"));
+        EXPECT_EQ(f().windowTitle(), QStringLiteral("Tovix v1.0"));
+        EXPECT_EQ(panels(), QStringList({QString(), QString(), QString()}));
+        EXPECT_EQ(f().TrackBar1->Position(), 0);
+        EXPECT_EQ(shows(f().ImPlay), QStringLiteral("play1"));
+        EXPECT_EQ(shows(f().ImPause), QStringLiteral("pause1"));
+        EXPECT_FALSE(f().Timer1->isActive());
+    }
+}
+
 } // namespace

@@ -91,6 +91,28 @@ TEST(Session, ArgumentsPlayAndThenTheSessionReplacesTheRows) {
     EXPECT_EQ(form->ListView1->Row(0).path(), QByteArray("/music/old1.mp3"));
 }
 
+// A start-up argument that cannot be played is told in the error box, and the last session
+// is restored all the same, so that the next close does not save that one row over it.
+TEST(Session, AnUnplayableArgumentIsToldAndTheSessionStillComesBack) {
+    TestPlatform tp;
+    {
+        auto form = start(tp);
+        form->ListView1->Append(row("/music/old1.mp3"));
+        form->ListView1->Append(row("/music/old2.mp3"));
+        form->close();
+    }
+    const QString track = tp.path("broken.mp3");
+    writeFile(track, "x");
+    tp.media.tracks[QFile::encodeName(track)] = {0, QStringLiteral("The file cannot be played")};
+    auto form = start(tp, {track});
+    EXPECT_EQ(tp.dialogs.errors(), QStringList{QStringLiteral("The file cannot be played.")});
+    ASSERT_EQ(form->ListView1->Count(), 2);
+    EXPECT_EQ(form->ListView1->Row(0).path(), QByteArray("/music/old1.mp3"));
+    form->close();
+    auto again = start(tp);
+    EXPECT_EQ(again->ListView1->Count(), 2);
+}
+
 TEST(Session, ResetRestoresDefaultsDeletesBothFilesAndRestartsWithoutClosing) {
     TestPlatform tp;
     auto form = start(tp);
