@@ -1,8 +1,11 @@
 #include "framework/Application.h"
 
+#include "framework/EmbeddedFonts.h"
 #include "framework/ErrorBox.h"
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    RegisterEmbeddedFonts();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     bool handled = false;

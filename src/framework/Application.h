@@ -1,6 +1,7 @@
 #pragma once
-// The application object. Besides QApplication's work it catches an error that escapes an
-// event handler of any widget and shows it in the application's error box.
+// The application object. Besides QApplication's work it registers the typeface the program
+// carries (EmbeddedFonts.h) and catches an error that escapes an event handler of any widget,
+// showing it in the application's error box.
 #include <QApplication>
 
 class Application : public QApplication {

@@ -44,9 +44,12 @@ PictureButton* pictureButton(QWidget* parent, int left, int top, int width, int 
     return button;
 }
 
+// A label sizes itself to its text: never narrower than its place in the layout, wider when
+// the text needs it (as the typeface draws it here).
 QLabel* label(QWidget* parent, const QString& text, const QRect& geometry) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(geometry);
+    l->resize(qMax(geometry.width(), l->sizeHint().width()), geometry.height());
     return l;
 }
 

@@ -25,6 +25,14 @@ void TStatusBar::resizeEvent(QResizeEvent*) {
                        hint.height());
 }
 
+QRect TStatusBar::PanelTextRect(int index) const {
+    int left = 0;
+    for (int i = 0; i < index && i < widths_.size(); ++i) {
+        left += widths_.at(i);
+    }
+    return QRect(left, 2, widths_.value(index) - 2, height() - 2).adjusted(3, 0, -2, 0);
+}
+
 void TStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QPalette& pal = palette();
@@ -38,7 +46,7 @@ void TStatusBar::paintEvent(QPaintEvent*) {
         painter.drawLine(box.bottomLeft(), box.bottomRight());
         painter.drawLine(box.topRight(), box.bottomRight());
         painter.setPen(pal.color(QPalette::WindowText));
-        painter.drawText(box.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, texts_.at(i));
+        painter.drawText(PanelTextRect(i), Qt::AlignVCenter | Qt::AlignLeft, texts_.at(i));
         left += widths_.at(i);
     }
 }

@@ -14,6 +14,8 @@ public:
     int PanelCount() const { return int(texts_.size()); }
     QString PanelText(int index) const { return texts_.value(index); }
     void SetPanelText(int index, const QString& text);
+    // Where panel `index` draws its text (inside its sunken edge).
+    QRect PanelTextRect(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,9 +1,15 @@
 #include "platform/QtDialogs.h"
 
+#include "framework/BusyCursor.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
 
 namespace {
 
@@ -11,14 +17,56 @@ QString title() {
     return QApplication::applicationName();
 }
 
+// The screen `parent` is on (the primary screen without one).
+QRect screenRect(const QWidget* parent) {
+    const QScreen* screen =
+        parent != nullptr ? parent->window()->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+// Where a box or dialog opens: over the window of `parent` when that is on screen, otherwise
+// in the middle of the screen (as at start, before the main window shows).
+QRect anchorRect(const QWidget* parent) {
+    const QWidget* window = parent != nullptr ? parent->window() : nullptr;
+    if (window != nullptr && window->isVisible() && !window->isMinimized()) {
+        return window->frameGeometry();
+    }
+    return screenRect(parent);
+}
+
+// A message box that opens centred on its anchor and never narrower than its title needs,
+// so that the window manager does not cut the title short.
+class PlacedMessageBox : public QMessageBox {
+public:
+    PlacedMessageBox(Icon icon, const QString& text, StandardButtons buttons, QWidget* parent)
+        : QMessageBox(icon, title(), text, buttons, parent) {
+        if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+            grid->addItem(new QSpacerItem(MessageBoxWidthForTitle(windowTitle()), 0,
+                                          QSizePolicy::Fixed, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event); // sizes the box
+        const QRect anchor = anchorRect(parentWidget());
+        if (anchor.isValid()) {
+            move(anchor.center() - rect().center());
+        }
+    }
+};
+
 QMessageBox::StandardButton runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                    QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, title(), text, buttons, parent);
+    PlacedMessageBox box(icon, text, buttons, parent);
+    const NormalCursor normal;
     return QMessageBox::StandardButton(box.exec());
 }
 
 void prepare(QFileDialog& dialog, const Dialogs::FileDialogRequest& request) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
     dialog.setWindowTitle(request.title);
     if (!request.directory.isEmpty()) {
         dialog.setDirectory(request.directory);
@@ -48,14 +96,38 @@ void remember(const QFileDialog& dialog, Dialogs::FileDialogRequest& request) {
 
 } // namespace
 
+int MessageBoxWidthForTitle(const QString& boxTitle) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    // Besides its text, a title bar holds the window's icon and three buttons.
+    constexpr int kTitleBarExtras = 120;
+    return QFontMetrics(font).horizontalAdvance(boxTitle) + kTitleBarExtras;
+}
+
+QSize FileDialogStartSize(const QRect& available) {
+    // Wide enough for the places list and the name, size, type and date columns.
+    const QSize wanted(820, 500);
+    if (!available.isValid()) {
+        return wanted;
+    }
+    return wanted.boundedTo(available.size() * 9 / 10);
+}
+
 QStringList QtNameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList result;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts.at(i + 1);
+        const QString& given = parts.at(i + 1);
+        QString patterns = given;
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-        result.append(parts.at(i) + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        // A description that already shows its patterns ("mp3 (*.mp3)") shows them once.
+        QString description = parts.at(i);
+        const QString shown = QStringLiteral(" (") + given + QLatin1Char(')');
+        if (description.endsWith(shown)) {
+            description.chop(shown.size());
+        }
+        result.append(description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     return result;
 }
@@ -75,13 +147,24 @@ void QtDialogs::showError(QWidget* parent, const QString& text) {
     runBox(parent, QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
+int QtDialogs::runFileDialog(QFileDialog& dialog) {
+    if (!fileDialogSize_.isValid()) {
+        fileDialogSize_ = FileDialogStartSize(screenRect(dialog.parentWidget()));
+    }
+    dialog.resize(fileDialogSize_);
+    const NormalCursor normal;
+    const int result = dialog.exec();
+    fileDialogSize_ = dialog.size();
+    return result;
+}
+
 QStringList QtDialogs::openFiles(QWidget* parent, FileDialogRequest& request) {
     QFileDialog dialog(parent);
     prepare(dialog, request);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::ReadOnly, false);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (runFileDialog(dialog) != QDialog::Accepted) {
         return {};
     }
     remember(dialog, request);
@@ -93,7 +176,7 @@ QString QtDialogs::openFile(QWidget* parent, FileDialogRequest& request) {
     prepare(dialog, request);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (runFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
     remember(dialog, request);
@@ -105,7 +188,7 @@ QString QtDialogs::saveFile(QWidget* parent, FileDialogRequest& request) {
     prepare(dialog, request);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (runFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
     remember(dialog, request);
@@ -118,7 +201,7 @@ QString QtDialogs::chooseDirectory(QWidget* parent, const QString& caption,
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (runFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
     return dialog.selectedFiles().first();
@@ -127,6 +210,7 @@ QString QtDialogs::chooseDirectory(QWidget* parent, const QString& caption,
 std::optional<QColor> QtDialogs::chooseColour(QWidget* parent, const QColor& initial) {
     QColorDialog dialog(initial, parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
+    const NormalCursor normal;
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 // dialog and "Select Directory". Paths are handled as the bytes the file system gives, so a
 // name in any encoding reaches the row unchanged. The process's current directory is read,
 // never changed.
+#include "framework/BusyCursor.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "playlist/FolderScan.h"
@@ -94,6 +95,7 @@ void TForm1::FileToListView(const QByteArray& path) {
 }
 
 void TForm1::ParseDir(const QByteArray& folder) {
+    const BusyCursor busy;
     QList<QByteArray> files;
     const QByteArray prefix = folder + '/';
     for (const char* pattern : kFolderScanPatterns) {

@@ -1,7 +1,9 @@
 #include "playlist/FolderScan.h"
 
+#include "playlist/NaturalOrder.h"
 #include "playlist/PathRules.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -49,15 +51,21 @@ void AddMatchingFiles(QList<QByteArray>& list, const QByteArray& folder, QByteAr
     if (!dir) {
         return;
     }
+    QList<QByteArray> names;
     while (const dirent* entry = readdir(dir.get())) {
         const QByteArrayView name(entry->d_name);
         if (name == "." || name == ".." || !MatchesPattern(name, pattern)) {
             continue;
         }
-        QByteArray full = folder + name.toByteArray();
-        if (leadsSomewhere(full, entry->d_type)) {
-            list.append(std::move(full));
+        if (leadsSomewhere(folder + name.toByteArray(), entry->d_type)) {
+            names.append(name.toByteArray());
         }
+    }
+    std::sort(names.begin(), names.end(),
+              [](const QByteArray& a, const QByteArray& b) { return NaturalNameLess(a, b); });
+    list.reserve(list.size() + names.size());
+    for (const QByteArray& name : names) {
+        list.append(folder + name);
     }
 }
 

@@ -11,7 +11,8 @@
 int PathKind(const QByteArray& path);
 
 // Appends `folder` + the name of every entry of `folder` whose name matches `pattern`
-// (MatchesPattern: without regard to case), in the order the file system lists them. Hidden
+// (MatchesPattern: without regard to case), in the order file managers list names
+// (NaturalNameLess: without regard to case, numbers by value, "t2" before "t10"). Hidden
 // entries and sub-folders count like files; sub-folders are not entered; "." and "..", and
 // symbolic links that lead nowhere, are left out. `folder` ends in '/'. A folder that cannot
 // be read adds nothing.

@@ -2,13 +2,13 @@
 // Neither command touches playback: a playing track goes on and CurrentIndex stays.
 #include "playlist/ListFile.h"
 
+#include "framework/BusyCursor.h"
 #include "framework/WholeFile.h"
 #include "main_window/Unit1.h"
 #include "platform/Dialogs.h"
 #include "playlist/TListView.h"
 
 #include <QFileInfo>
-#include <QHeaderView>
 #include <algorithm>
 
 namespace {
@@ -25,6 +25,15 @@ int clampPosition(int value) {
 int clampSize(int value) {
     return std::clamp(value, 0, 32767);
 }
+// A playlist file keeps at most 255 bytes of each path; the user hears of it when saving.
+QString RowsCutNotice(int rows) {
+    return rows == 1 ? QStringLiteral("The playlist was saved, but 1 row has a path longer than "
+                                      "255 bytes: the file keeps only its first 255 bytes.")
+                     : QStringLiteral("The playlist was saved, but %1 rows have paths longer "
+                                      "than 255 bytes: the file keeps only their first 255 "
+                                      "bytes.")
+                           .arg(rows);
+}
 } // namespace
 
 ListFileLook LookOfList(const TListView& list) {
@@ -35,10 +44,7 @@ ListFileLook LookOfList(const TListView& list) {
     look.height = list.height();
     look.color = list.Color();
     look.fontColor = list.FontColor();
-    look.columns = list.Columns();
-    for (int i = 0; i < look.columns.size(); ++i) {
-        look.columns[i].width = list.header()->sectionSize(i);
-    }
+    look.columns = list.StoredColumns();
     return look;
 }
 
@@ -72,6 +78,7 @@ void WriteListFile(const QString& fileName, const TListView& list) {
 }
 
 void ReadListFile(const QString& fileName, TListView& list) {
+    const BusyCursor busy; // a long list takes a while
     QString error;
     const std::optional<QByteArray> bytes = ReadWholeFile(fileName, kMaxListFileSize, &error);
     if (!bytes) {
@@ -101,6 +108,10 @@ void TForm1::SavePlaylistToFile1Click() {
         WriteListFile(chosen, *ListView1);
     } catch (const std::exception&) {
         platform_.dialogs->showMessage(this, QStringLiteral("Error saving list"));
+        return;
+    }
+    if (const int cut = CountRowsCutByEncoding(ListView1->Rows()); cut > 0) {
+        platform_.dialogs->showMessage(this, RowsCutNotice(cut));
     }
 }
 

@@ -547,3 +547,11 @@ ListFileRead DecodeListFile(QByteArrayView bytes) {
     }
     return out;
 }
+
+int CountRowsCutByEncoding(std::span<const PlaylistEntry> rows) {
+    const auto tooLong = [](const QByteArray& text) { return text.size() > kShortTextMax; };
+    return int(std::count_if(rows.begin(), rows.end(), [&](const PlaylistEntry& row) {
+        return tooLong(row.caption) ||
+               std::any_of(row.subItems.begin(), row.subItems.end(), tooLong);
+    }));
+}

@@ -41,6 +41,10 @@ struct ListFileLook {
 // -1. Throws Exception when the rows do not fit the format's 32-bit sizes.
 QByteArray EncodeListFile(const ListFileLook& look, std::span<const PlaylistEntry> rows);
 
+// How many of `rows` EncodeListFile stores cut: rows whose caption or a sub-item is longer
+// than 255 bytes.
+int CountRowsCutByEncoding(std::span<const PlaylistEntry> rows);
+
 // What reading a file gives, property by property, as far as the reading got. A property that
 // was not met (or not before the failure) is empty and leaves the list's own setting alone.
 // Reading never rolls back: when `error` is set, everything met before the failing point is

@@ -146,16 +146,32 @@ TListView::TListView(QWidget* parent) : QTreeView(parent) {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(0); // the full path's column is 0 wide: hidden
     model_.setColumns({{QByteArrayLiteral("Name"), 253}, {QByteArrayLiteral("Fullpath"), 0}});
-    connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
-        for (int i = 0; i < model_.columns().size(); ++i) {
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { applyColumnWidths(); });
+    applyColumnWidths();
+    applyColours();
+}
+
+void TListView::applyColumnWidths() {
+    // The first column (the names) takes whatever width the others leave in the viewport, so
+    // that no horizontal scroll bar comes with the vertical one; the others keep their widths.
+    for (int i = 0; i < model_.columns().size(); ++i) {
+        if (i == 0) {
+            header()->setSectionResizeMode(i, QHeaderView::Stretch);
+        } else {
+            header()->setSectionResizeMode(i, QHeaderView::Interactive);
             setColumnWidth(i, model_.columns().at(i).width);
         }
-    });
-    for (int i = 0; i < model_.columns().size(); ++i) {
-        setColumnWidth(i, model_.columns().at(i).width);
     }
-    applyColours();
+}
+
+QList<ListColumn> TListView::StoredColumns() const {
+    QList<ListColumn> columns = model_.columns();
+    for (int i = 1; i < columns.size(); ++i) {
+        columns[i].width = header()->sectionSize(i);
+    }
+    return columns;
 }
 
 void TListView::Append(PlaylistEntry entry) {

@@ -93,7 +93,11 @@ public:
     Colour FontColor() const { return fontColor_; }
     void SetFontColor(Colour colour);
 
+    // The columns with the widths they are given. On screen the first column fills the width
+    // the others leave; StoredColumns is what a playlist file keeps: the first column's own
+    // width, the others as wide as they show.
     const QList<ListColumn>& Columns() const { return model_.columns(); }
+    QList<ListColumn> StoredColumns() const;
     void SetColumns(QList<ListColumn> columns);
 
     PlaylistModel& Model() { return model_; }
@@ -128,6 +132,7 @@ protected:
 
 private:
     void applyColours();
+    void applyColumnWidths();
     bool isRowDrag(const QDropEvent* event) const;
     void setDropTargetRow(int row);
 

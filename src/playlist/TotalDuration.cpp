@@ -2,6 +2,7 @@
 // the total into the countdown's fields.
 #include "playlist/TotalDuration.h"
 
+#include "framework/BusyCursor.h"
 #include "framework/Exception.h"
 #include "main_window/TSpinEdit.h"
 #include "main_window/Unit1.h"
@@ -70,6 +71,7 @@ void TForm1::InsertTotalDuration1Click() {
     }
     // Stops a running countdown and clears the fields, even when the measurement fails below.
     SpeedButton2Click();
+    const BusyCursor busy;
 
     // Each row is opened and measured in turn; a row the device cannot open ends the whole
     // measurement with the device's error (the fields keep their zeros, nothing stays open).

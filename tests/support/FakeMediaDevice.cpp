@@ -18,6 +18,9 @@ QString FakeMediaDevice::open(const QByteArray& path) {
     close();
     commands.append(QStringLiteral("open"));
     opened.append(path);
+    if (onOpen) {
+        onOpen();
+    }
     const auto it = tracks.constFind(path);
     if (it == tracks.constEnd()) {
         return QStringLiteral("The file could not be opened as a media file.");

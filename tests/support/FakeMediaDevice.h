@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMap>
+#include <functional>
 
 class FakeMediaDevice : public MediaDevice {
 public:
@@ -18,6 +19,7 @@ public:
     std::uint32_t waveVolume = 0;
     int volumeCalls = 0;
     bool volumeWorks = true;
+    std::function<void()> onOpen; // runs at every open, before it succeeds or fails
 
     // Test controls.
     void advance(std::int64_t units);

@@ -212,14 +212,20 @@ TEST_F(AddTracks, AFolderGivesItsMediaFilesGroupedByKind) {
     make("album/sub/");
     make("album/sub/inner.mp3");
 
+    // The busy cursor shows while the folder is scanned and its rows are added.
+    QList<Qt::CursorShape> cursors;
+    QObject::connect(&list->Model(), &QAbstractItemModel::rowsInserted, form.get(), [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        cursors.append(cursor != nullptr ? cursor->shape() : Qt::ArrowCursor);
+    });
     form->ParseDir(folder);
     const QList<QByteArray> rows = captions();
     ASSERT_EQ(rows.size(), 7) << rows.join(' ').constData();
-    // The MP3 group first, in the order the folder lists them, then WAV, WMA and MIDI.
-    QList<QByteArray> mp3 = rows.first(4);
-    std::sort(mp3.begin(), mp3.end());
-    EXPECT_EQ(mp3, (QList<QByteArray>{".hidden.mp3", "D.MP3", "a.mp3", "x.mp3"}));
-    EXPECT_EQ(rows.sliced(4), (QList<QByteArray>{"b.wav", "e.WMA", "c.mid"}));
+    // The MP3 group first, then WAV, WMA and MIDI, each by name without regard to case.
+    EXPECT_EQ(rows, (QList<QByteArray>{".hidden.mp3", "a.mp3", "D.MP3", "x.mp3", "b.wav", "e.WMA",
+                                       "c.mid"}));
+    EXPECT_EQ(cursors, QList<Qt::CursorShape>(7, Qt::WaitCursor));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(paths().contains(folder + "/x.mp3"));
     EXPECT_EQ(VisibleNotices(), 0);
 
@@ -230,6 +236,20 @@ TEST_F(AddTracks, AFolderGivesItsMediaFilesGroupedByKind) {
     EXPECT_TRUE(paths().contains(folder + "/b.wav"));
     form->ParseDir(root + "/missing");
     EXPECT_EQ(list->Count(), 7);
+}
+
+// A numbered album comes in as a file manager lists it: numbers by value, whatever the order
+// the file system keeps its names in.
+TEST_F(AddTracks, AFolderGivesEachKindInNaturalNameOrder) {
+    const QByteArray folder = make("numbered/");
+    const QList<QByteArray> names = {"t10.mp3", "t2.mp3", "T1.mp3", "t02b.mp3", "t100.mp3",
+                                     "t9.mp3",  "b.wav",  "A.wav",  "t1.mp3"};
+    for (const QByteArray& name : names) {
+        make("numbered/" + name);
+    }
+    form->ParseDir(folder);
+    EXPECT_EQ(captions(), (QList<QByteArray>{"T1.mp3", "t1.mp3", "t2.mp3", "t02b.mp3", "t9.mp3",
+                                             "t10.mp3", "t100.mp3", "A.wav", "b.wav"}));
 }
 
 TEST_F(AddTracks, UnreadableFolderAddsNothingAndSaysNothing) {

@@ -5,9 +5,12 @@
 #include "playlist/TListView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,7 +77,7 @@ TEST_F(PlaylistFiles, SavesTheWindowsListAsTheStoredLayout) {
 TEST_F(PlaylistFiles, OpensASavedListBackWithItsRowsColoursAndColumns) {
     list->SetColor(0x00FF8000);
     list->SetFontColor(colours::clNavy);
-    list->header()->resizeSection(0, 180); // as the user drags it
+    list->header()->resizeSection(1, 40); // as the user drags the hidden column open
     const std::vector<PlaylistEntry> saved = list->Rows();
     const QString path = tp.path(QStringLiteral("list.tvx"));
     save(path);
@@ -95,13 +98,30 @@ TEST_F(PlaylistFiles, OpensASavedListBackWithItsRowsColoursAndColumns) {
     EXPECT_EQ(list->Rows(), saved);
     EXPECT_EQ(list->Color(), 0x00FF8000);
     EXPECT_EQ(list->FontColor(), colours::clNavy);
-    EXPECT_EQ(list->Columns(), (QList<ListColumn>{{"Name", 180}, {"Fullpath", 0}}));
-    EXPECT_EQ(list->header()->sectionSize(0), 180);
+    EXPECT_EQ(list->Columns(), (QList<ListColumn>{{"Name", 253}, {"Fullpath", 40}}));
+    EXPECT_EQ(list->header()->sectionSize(1), 40);
     EXPECT_EQ(list->geometry(), QRect(21, 11, 253, 134));
     EXPECT_TRUE(tp.dialogs.messages().isEmpty());
     // Neither command touches playback.
     EXPECT_EQ(form->CurrentIndex, 1);
     EXPECT_TRUE(tp.media.commands.isEmpty());
+}
+
+TEST_F(PlaylistFiles, LoadingShowsTheBusyCursorUntilItEnds) {
+    const QString path = tp.path(QStringLiteral("list.tvx"));
+    save(path);
+    QList<Qt::CursorShape> cursors;
+    QObject::connect(&list->Model(), &QAbstractItemModel::modelReset, form.get(), [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        cursors.append(cursor != nullptr ? cursor->shape() : Qt::ArrowCursor);
+    });
+    open(path);
+    EXPECT_TRUE(cursors.contains(Qt::WaitCursor));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    writeFile(tp.path(QStringLiteral("bad.tvx")), "not a playlist");
+    open(tp.path(QStringLiteral("bad.tvx")));
+    EXPECT_EQ(tp.dialogs.messages(), QStringList{QStringLiteral("Error loading list")});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PlaylistFiles, CancellingChangesNothing) {
@@ -132,6 +152,70 @@ TEST_F(PlaylistFiles, ARefusedSaveSaysSoAndKeepsTheOldFile) {
     EXPECT_EQ(form->LastDir, folder);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no temp left";
+}
+
+// A path longer than the layout keeps is cut, and the user is told how many rows were.
+TEST_F(PlaylistFiles, SavingTellsHowManyRowsHadTheirPathsCut) {
+    const QByteArray folder = "/" + QByteArray(250, 'd') + "/";
+    const struct {
+        int longRows;
+        const char* notice; // nullptr: no notice
+    } cases[] = {
+        {0, nullptr},
+        {1, "The playlist was saved, but 1 row has a path longer than 255 bytes: the file "
+            "keeps only its first 255 bytes."},
+        {3, "The playlist was saved, but 3 rows have paths longer than 255 bytes: the file "
+            "keeps only their first 255 bytes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.longRows);
+        list->Clear();
+        list->Append(madeRow("short.mp3", QByteArray(240, 's') + ".mp3")); // 244 bytes: kept
+        for (int i = 0; i < c.longRows; ++i) {
+            list->Append(madeRow("x.mp3", folder + "x" + QByteArray::number(i) + ".mp3"));
+        }
+        tp.dialogs.shown.clear();
+        const QString path = tp.path(QStringLiteral("list.tvx"));
+        save(path);
+        EXPECT_EQ(tp.dialogs.messages(),
+                  c.notice ? QStringList{QString::fromLatin1(c.notice)} : QStringList{});
+        const ListFileRead read = DecodeListFile(contentOf(path));
+        ASSERT_TRUE(read.ok());
+        ASSERT_EQ(read.rows->size(), std::size_t(c.longRows + 1));
+        for (int i = 1; i <= c.longRows; ++i) {
+            EXPECT_EQ(read.rows->at(std::size_t(i)).subItems.first(),
+                      list->Row(i).subItems.first().left(255));
+        }
+    }
+    // The session file is cut the same way, without a word.
+    tp.dialogs.shown.clear();
+    form->FormClose();
+    EXPECT_TRUE(tp.dialogs.shown.isEmpty());
+}
+
+// On screen the Name column fills the list's visible width, so that no horizontal scroll bar
+// comes with the vertical one (it would hide the last row); files keep the width 253.
+TEST_F(PlaylistFiles, TheNameColumnFillsTheVisibleWidthButFilesKeep253) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    for (int i = 0; i < 40; ++i) {
+        list->Append(madeRow("track " + QByteArray::number(i) + ".mp3", "/music/t.mp3"));
+    }
+    QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list->header()->sectionSize(0), list->viewport()->width());
+    EXPECT_LT(list->header()->sectionSize(0), 253);
+
+    const QString path = tp.path(QStringLiteral("list.tvx"));
+    save(path);
+    EXPECT_EQ(contentOf(path), EncodeListFile(ListFileLook{}, list->Rows()));
+    // Read back: the stored width is the column's own, and it fills the view again.
+    list->Clear();
+    open(path);
+    EXPECT_EQ(list->Columns().at(0).width, 253);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->header()->sectionSize(0), list->viewport()->width());
 }
 
 TEST_F(PlaylistFiles, SavingOverAFileReplacesItWhole) {

@@ -8,6 +8,7 @@
 #include "shutdown/Countdown.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -56,6 +57,27 @@ TEST_F(TotalDuration, AddsTheLengthsOfEveryRow) {
     EXPECT_FALSE(tp.media.isOpen());
     EXPECT_EQ(tp.media.opened, (QList<QByteArray>{"/music/a.mp3", "/music/b.wav"}));
     EXPECT_TRUE(form->MediaPlayer1->Notify());
+}
+
+// Measuring a long list takes seconds: the busy cursor shows meanwhile, and goes when the
+// measurement ends, also when a row cannot be opened.
+TEST_F(TotalDuration, TheBusyCursorShowsWhileRowsAreMeasured) {
+    addRow("/music/a.mp3", 90'000);
+    addRow("/music/b.wav", 150'000);
+    QList<Qt::CursorShape> cursors;
+    tp.media.onOpen = [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        cursors.append(cursor != nullptr ? cursor->shape() : Qt::ArrowCursor);
+    };
+    insertTotalDuration();
+    EXPECT_EQ(cursors, (QList<Qt::CursorShape>{Qt::WaitCursor, Qt::WaitCursor}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    addRow("/music/missing.mp3");
+    tp.media.tracks["/music/missing.mp3"].openError = QStringLiteral("not found");
+    insertTotalDuration();
+    EXPECT_EQ(tp.dialogs.errors().size(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(TotalDuration, MidiLengthsCountEighthsOfASecond) {

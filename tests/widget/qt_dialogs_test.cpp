@@ -1,0 +1,140 @@
+// The real dialogs seam on Qt's own dialogs: filter names, where message boxes open and how
+// wide they are, and the size of the file dialogs.
+#include "PrivateConfigHome.h"
+#include "platform/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const PrivateConfigHome configHome; // the file dialogs write their state there
+
+const QString kMediaFilter =
+    QStringLiteral("Media Files|*.mp3;*.wav;*.wma;*.mid|mp3 (*.mp3)|*.mp3|wav (*.wav)|*.wav|"
+                   "wma (*.wma)|*.wma|MIDI (*.mid)|*.mid|Any|*.*");
+
+// Runs `look` on the modal box or dialog once it is up, then closes it.
+void WhileUp(const std::function<void(QWidget*)>& look) {
+    QTimer::singleShot(0, [look] {
+        QWidget* box = nullptr;
+        if (!QTest::qWaitFor(
+                [&] { return (box = QApplication::activeModalWidget()) != nullptr; })) {
+            ADD_FAILURE() << "no modal window came up";
+            return;
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+        look(box);
+        if (auto* dialog = qobject_cast<QDialog*>(box)) {
+            dialog->reject();
+        }
+    });
+}
+
+// Two centres within a pixel or two of each other (a rectangle's centre rounds down).
+bool Near(const QPoint& a, const QPoint& b) {
+    return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2;
+}
+
+TEST(QtDialogs, FilterNamesShowTheirPatternsOnce) {
+    EXPECT_EQ(QtNameFilters(kMediaFilter),
+              (QStringList{QStringLiteral("Media Files (*.mp3 *.wav *.wma *.mid)"),
+                           QStringLiteral("mp3 (*.mp3)"), QStringLiteral("wav (*.wav)"),
+                           QStringLiteral("wma (*.wma)"), QStringLiteral("MIDI (*.mid)"),
+                           QStringLiteral("Any (*)")}));
+    EXPECT_EQ(QtNameFilters(QStringLiteral("Playlist (*.tvx)|*.tvx")),
+              QStringList{QStringLiteral("Playlist (*.tvx)")});
+    // A description showing other patterns than its own still gets its own.
+    EXPECT_EQ(QtNameFilters(QStringLiteral("Old (*.m3u)|*.tvx")),
+              QStringList{QStringLiteral("Old (*.m3u) (*.tvx)")});
+}
+
+TEST(QtDialogs, MessageBoxesOpenCentredAndWideEnoughForTheirTitle) {
+    QtDialogs dialogs;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+
+    // Before the main window shows: the middle of the screen.
+    QWidget hidden;
+    hidden.setGeometry(0, 0, 296, 449);
+    QRect seen;
+    WhileUp([&](QWidget* box) { seen = box->frameGeometry(); });
+    dialogs.showError(&hidden, QStringLiteral("'clBad' is not a valid integer value."));
+    EXPECT_TRUE(Near(seen.center(), screen.center())) << seen.x() << ',' << seen.y();
+
+    // Over a window that shows: its middle, for every kind of box.
+    QWidget window;
+    window.setGeometry(screen.left() + 40, screen.top() + 30, 296, 449);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const std::function<void()> boxes[] = {
+        [&] { dialogs.showMessage(&window, QStringLiteral("Error loading list")); },
+        [&] { dialogs.showMessage(&window, QStringLiteral("Error saving list")); },
+        [&] { dialogs.confirmOkCancel(&window, QStringLiteral("Go on?")); },
+        [&] { dialogs.showError(&window, QStringLiteral("x.")); },
+    };
+    for (const auto& open : boxes) {
+        QString title;
+        WhileUp([&](QWidget* box) {
+            seen = box->frameGeometry();
+            title = box->windowTitle();
+        });
+        open();
+        EXPECT_EQ(title, QApplication::applicationName());
+        EXPECT_TRUE(Near(seen.center(), window.frameGeometry().center()));
+        EXPECT_GE(seen.width(), MessageBoxWidthForTitle(title));
+    }
+    // The title needs more than its letters: the title bar's icon and buttons share the bar.
+    EXPECT_GT(
+        MessageBoxWidthForTitle(QApplication::applicationName()),
+        QFontMetrics(QApplication::font()).horizontalAdvance(QApplication::applicationName()) + 80);
+}
+
+TEST(QtDialogs, FileDialogsShowNamesSizesAndTypesWholeAndKeepTheirSize) {
+    QtDialogs dialogs;
+    QWidget window;
+    window.resize(296, 449);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QSize start = FileDialogStartSize(window.screen()->availableGeometry());
+    EXPECT_GE(start.width(), 640);
+
+    Dialogs::FileDialogRequest request;
+    request.filter = kMediaFilter;
+    request.directory = QDir::tempPath();
+    QSize seen;
+    WhileUp([&](QWidget* box) {
+        seen = box->size();
+        const auto* files = box->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(files, nullptr);
+        ASSERT_TRUE(files->isVisible());
+        const QHeaderView* header = files->header();
+        const int typeRight = header->sectionViewportPosition(2) + header->sectionSize(2);
+        EXPECT_LE(typeRight, files->viewport()->width()) << "name, size and type are not whole";
+        EXPECT_GE(header->sectionSize(0), 200);
+        box->resize(start - QSize(60, 40)); // the user makes it smaller
+    });
+    dialogs.openFiles(&window, request);
+    EXPECT_EQ(seen, start);
+
+    // Every file or folder dialog after it opens at the size the user left.
+    const std::function<void()> others[] = {
+        [&] { dialogs.openFile(&window, request); },
+        [&] { dialogs.saveFile(&window, request); },
+        [&] { dialogs.chooseDirectory(&window, QStringLiteral("Folder"), QDir::tempPath()); },
+    };
+    for (const auto& open : others) {
+        WhileUp([&](QWidget* box) { seen = box->size(); });
+        open();
+        EXPECT_EQ(seen, start - QSize(60, 40));
+    }
+}
+
+} // namespace
