@@ -7,9 +7,11 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QTreeView>
 
 namespace {
 
@@ -66,7 +68,6 @@ QMessageBox::StandardButton runBox(QWidget* parent, QMessageBox::Icon icon, cons
 
 void prepare(QFileDialog& dialog, const Dialogs::FileDialogRequest& request) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setViewMode(QFileDialog::Detail);
     dialog.setWindowTitle(request.title);
     if (!request.directory.isEmpty()) {
         dialog.setDirectory(request.directory);
@@ -152,6 +153,17 @@ int QtDialogs::runFileDialog(QFileDialog& dialog) {
         fileDialogSize_ = FileDialogStartSize(screenRect(dialog.parentWidget()));
     }
     dialog.resize(fileDialogSize_);
+    dialog.setViewMode(QFileDialog::Detail);
+    // Sizes and types as wide as they are written, the date in the room left, so that they
+    // show whole; the names keep the width the user gives them.
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        if (header->count() >= 3) {
+            header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+            header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+        }
+        header->setStretchLastSection(true);
+    }
     const NormalCursor normal;
     const int result = dialog.exec();
     fileDialogSize_ = dialog.size();

@@ -4,10 +4,15 @@
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -106,19 +111,39 @@ TEST(QtDialogs, FileDialogsShowNamesSizesAndTypesWholeAndKeepTheirSize) {
     const QSize start = FileDialogStartSize(window.screen()->availableGeometry());
     EXPECT_GE(start.width(), 640);
 
+    QTemporaryDir folder;
+    {
+        QFile track(folder.filePath(QStringLiteral("a track with a long enough name.wav")));
+        ASSERT_TRUE(track.open(QIODevice::WriteOnly));
+        track.write(QByteArray(176'400, '\0'));
+    }
     Dialogs::FileDialogRequest request;
     request.filter = kMediaFilter;
-    request.directory = QDir::tempPath();
+    request.directory = folder.path();
     QSize seen;
     WhileUp([&](QWidget* box) {
         seen = box->size();
         const auto* files = box->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(files, nullptr);
         ASSERT_TRUE(files->isVisible());
+        // The folder is read in the background.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return files->model()->rowCount(files->rootIndex()) > 0; }));
+        QCoreApplication::processEvents();
         const QHeaderView* header = files->header();
-        const int typeRight = header->sectionViewportPosition(2) + header->sectionSize(2);
-        EXPECT_LE(typeRight, files->viewport()->width()) << "name, size and type are not whole";
+        for (const int column : {1, 2}) { // size and type, as wide as they are written
+            const QString text =
+                files->model()->index(0, column, files->rootIndex()).data().toString();
+            EXPECT_GT(header->sectionSize(column),
+                      QFontMetrics(files->font()).horizontalAdvance(text))
+                << text.toStdString();
+        }
+        const int lastRight = header->sectionViewportPosition(3) + header->sectionSize(3);
+        EXPECT_LE(lastRight, files->viewport()->width()) << "the columns run out of the view";
         EXPECT_GE(header->sectionSize(0), 200);
+        const QString date =
+            QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+        EXPECT_GT(header->sectionSize(3), QFontMetrics(files->font()).horizontalAdvance(date));
         box->resize(start - QSize(60, 40)); // the user makes it smaller
     });
     dialogs.openFiles(&window, request);
