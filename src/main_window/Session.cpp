@@ -14,7 +14,7 @@
 #include <QFile>
 
 QString TForm1::SessionFilePath() const {
-    return ExeDir + QStringLiteral("/loadlast.tvx");
+    return FilesDir + QStringLiteral("/loadlast.tvx");
 }
 
 void TForm1::FormActivate() {
@@ -56,7 +56,7 @@ void TForm1::Reset1Click() {
     ListView1->SetFontColor(colours::clWindowText);
     TrackBar2->SetPosition(3);
     LoadLastSessionatstart1->setChecked(true);
-    const QString settingsPath = settings::SettingsPath(ExeDir);
+    const QString settingsPath = settings::SettingsPath(FilesDir);
     const QString sessionPath = SessionFilePath();
     if (QFile::exists(settingsPath)) {
         QFile::remove(settingsPath);

@@ -7,6 +7,7 @@
 #include "framework/WholeFile.h"
 #include "main_window/Unit1.h"
 #include "platform/Clock.h"
+#include "platform/FilesFolder.h"
 #include "playlist/TListView.h"
 
 #include <QAction>
@@ -73,7 +74,7 @@ QString exeDirOf(const QString& executablePath) {
 
 void TForm1::ReadIni() {
     ExeDir = exeDirOf(platform_.executablePath);
-    const QString path = settings::SettingsPath(ExeDir);
+    const QString path = settings::SettingsPath(FilesDir);
     // A missing or unreadable file reads as all defaults.
     const IniDocument ini =
         IniDocument::parse(ReadWholeFile(path, settings::kMaxFileSize).value_or(QByteArray()));
@@ -100,7 +101,8 @@ void TForm1::ReadIni() {
 
 void TForm1::WriteIni() {
     ExeDir = exeDirOf(platform_.executablePath);
-    const QString path = settings::SettingsPath(ExeDir);
+    const QString path = settings::SettingsPath(FilesDir);
+    MakeFilesFolder(FilesDir);
 
     settings::Values values;
     values.volume = Volume;

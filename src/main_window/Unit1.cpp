@@ -5,6 +5,7 @@
 #include "main_window/StatusBar.h"
 #include "main_window/TTrackBar.h"
 #include "main_window/TYTrackBar.h"
+#include "platform/FilesFolder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,6 +58,7 @@ void TForm1::FormCreate() {
     while (ExeDir.size() > 1 && ExeDir.endsWith(QLatin1Char('/'))) {
         ExeDir.chop(1);
     }
+    FilesDir = ChooseFilesFolder(ExeDir);
     // The settings (src/main_window/Settings.cpp): Volume, LastDir, the list colours and the
     // session switch. A bad colour text is told there and creation goes on.
     ReadIni();

@@ -113,7 +113,10 @@ public:
     QAction* InsertTotalDuration1 = nullptr;
 
     // ---- Program-wide values -------------------------------------------------------------
-    QString ExeDir;  // folder of the executable, no trailing '/'
+    QString ExeDir; // folder of the executable, no trailing '/'
+    // Where Tovix.ini and loadlast.tvx live: ExeDir, or ~/.config/tovix for an installed copy
+    // (platform/FilesFolder.h); chosen once in FormCreate.
+    QString FilesDir;
     QString LastDir; // last folder of the media-file or playlist dialogs
     int Volume = 0;  // volume step 0..20
     QStringList StartupArguments;
@@ -134,7 +137,7 @@ public:
     void AppRestart();
     // Ends the program without the close handler (restart, end of the desktop session).
     void EndWithoutClose();
-    // "<ExeDir>/loadlast.tvx".
+    // "<FilesDir>/loadlast.tvx".
     QString SessionFilePath() const;
 
     // ---- Handlers: volume and mixer (src/playback/Volume.cpp) --------------------------------

@@ -30,6 +30,8 @@ export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$HEADLESS_DIR/system_bus"
 headless_wait_for 10 test -S "$HEADLESS_DIR/system_bus"
 headless_start_sound --private
 
+# An installed copy keeps its files in the per-user configuration folder: a temporary one.
+export XDG_CONFIG_HOME="$HEADLESS_DIR/config"
 export WORK="$HEADLESS_DIR/app"
 mkdir -p "$WORK"
 cp "$binary" "$WORK/tovix"
