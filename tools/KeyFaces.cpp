@@ -40,6 +40,7 @@ Palette paletteFor(KeyTone tone, bool sunk) {
             grey(194), grey(206), grey(0),   grey(255, 120), 1};
 }
 
+// Lines of the bevel, in pixels of the 1x picture (the painter scales them).
 void hline(QPainter& p, int x0, int x1, int y, const QColor& c) {
     p.fillRect(QRect(x0, y, x1 - x0 + 1, 1), c);
 }
@@ -48,9 +49,9 @@ void vline(QPainter& p, int x, int y0, int y1, const QColor& c) {
     p.fillRect(QRect(x, y0, 1, y1 - y0 + 1), c);
 }
 
-QFont labelFont(KeyTone tone) {
+QFont labelFont(KeyTone tone, int scale) {
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(tone == KeyTone::Dark ? 12 : 10);
+    font.setPixelSize((tone == KeyTone::Dark ? 12 : 10) * scale);
     font.setBold(true);
     if (tone == KeyTone::Dark)
         font.setStretch(QFont::SemiCondensed);
@@ -62,14 +63,15 @@ QFont labelFont(KeyTone tone) {
 
 } // namespace
 
-QImage drawKeyFace(const KeyFace& face, bool sunk) {
+QImage drawKeyFace(const KeyFace& face, bool sunk, int scale) {
     const int w = 50;
     const int h = face.tone == KeyTone::Dark ? 32 : 20;
     const Palette c = paletteFor(face.tone, sunk);
 
-    QImage image(w, h, QImage::Format_RGB32);
+    QImage image(w * scale, h * scale, QImage::Format_RGB32);
     image.fill(c.outline);
     QPainter p(&image);
+    p.scale(scale, scale);
 
     // The face, lit from above; a sunk key is in its own shadow at the top.
     const QRect faceRect(3, 3, w - 6, h - 6);
@@ -90,21 +92,23 @@ QImage drawKeyFace(const KeyFace& face, bool sunk) {
     hline(p, 2, w - 3, h - 3, c.bottomInner);
     vline(p, w - 3, 2, h - 3, c.rightInner);
 
-    // The label: centred on its ink horizontally, its capitals centred vertically (so that
-    // keys side by side share one baseline); a sunk key shows it one pixel down and right.
-    const QFont font = labelFont(face.tone);
+    // The label, set in the picture's own pixels: centred on its ink horizontally, its
+    // capitals centred vertically (so that keys side by side share one baseline); a sunk key
+    // shows it one pixel (of the 1x picture) down and right.
+    p.resetTransform();
+    const QFont font = labelFont(face.tone, scale);
     p.setFont(font);
     const QFontMetrics metrics(font);
     const QRect ink = metrics.tightBoundingRect(face.label);
     const int capHeight = metrics.capHeight();
-    int x = (w - ink.width()) / 2 - ink.left();
-    int baseline = (h + capHeight) / 2;
+    int x = (w * scale - ink.width()) / 2 - ink.left();
+    int baseline = (h * scale + capHeight) / 2;
     if (sunk) {
-        x += 1;
-        baseline += 1;
+        x += scale;
+        baseline += scale;
     }
     p.setPen(c.labelShade);
-    p.drawText(QPoint(x, baseline + c.shadeDy), face.label);
+    p.drawText(QPoint(x, baseline + c.shadeDy * scale), face.label);
     p.setPen(c.label);
     p.drawText(QPoint(x, baseline), face.label);
     p.end();

@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "KnobDesign.h"
+
 #include <QConicalGradient>
 #include <QLinearGradient>
 #include <QPainter>
@@ -23,24 +25,32 @@ QImage reduce(const QImage& big, int size) {
     return big.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// A painter that takes coordinates in final pixels.
-void begin(QPainter& p, QImage& image) {
+// A painter that takes coordinates in the pixels of a picture `design` units wide that is
+// drawn `size` pixels wide.
+void begin(QPainter& p, QImage& image, double design, int size) {
     p.begin(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(kOversample, kOversample);
+    p.scale(kOversample * size / design, kOversample * size / design);
 }
 
 QColor rgb(int r, int g, int b, int a = 255) {
     return QColor(r, g, b, a);
 }
 
+QColor colour(const knob::Rgba& c) {
+    return QColor(c.r, c.g, c.b, c.a);
+}
+
 } // namespace
 
-QImage drawFolder() {
-    // Drawn pixel by pixel: a folder this small is sharpest without smoothing.
-    QImage image(16, 16, QImage::Format_ARGB32);
+QImage drawFolder(int scale) {
+    // Drawn pixel by pixel: a folder this small is sharpest without smoothing. At scale 2 the
+    // same shapes fill whole blocks of pixels, with the front sheet's light gradient drawn at
+    // the finer resolution.
+    QImage image(16 * scale, 16 * scale, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
+    p.scale(scale, scale);
     const QColor outline = rgb(150, 106, 14);
     const QColor back = rgb(226, 166, 40);
     const QColor tab = rgb(236, 182, 58);
@@ -69,78 +79,66 @@ QImage drawFolder() {
     return image;
 }
 
-QImage drawKnobIcon() {
-    const int size = 48;
+QImage drawKnobIcon(int size) {
+    using namespace knob;
     QImage big = canvas(size);
     QPainter p;
-    begin(p, big);
-    const QPointF centre(24.0, 23.0);
+    begin(p, big, kDesignSize, size);
+    const QPointF centre(kCentreX, kCentreY);
 
     // Drop shadow below the knob.
-    QRadialGradient shadow(QPointF(24.0, 26.5), 23.0);
-    shadow.setColorAt(0.0, rgb(0, 0, 0, 150));
-    shadow.setColorAt(0.82, rgb(0, 0, 0, 90));
-    shadow.setColorAt(1.0, rgb(0, 0, 0, 0));
+    const QPointF shadowCentre(kCentreX, kShadowY);
+    QRadialGradient shadow(shadowCentre, kShadowRx);
+    for (const Stop& stop : kShadowStops) {
+        shadow.setColorAt(stop.at, colour(stop.colour));
+    }
     p.setPen(Qt::NoPen);
     p.setBrush(shadow);
-    p.drawEllipse(QPointF(24.0, 26.5), 23.0, 21.5);
+    p.drawEllipse(shadowCentre, kShadowRx, kShadowRy);
 
     // The knurled skirt: a dark ring with grip ridges.
-    const double skirt = 21.0;
-    QLinearGradient skirtShade(0, centre.y() - skirt, 0, centre.y() + skirt);
-    skirtShade.setColorAt(0.0, rgb(74, 76, 80));
-    skirtShade.setColorAt(0.5, rgb(36, 37, 40));
-    skirtShade.setColorAt(1.0, rgb(14, 14, 16));
+    QLinearGradient skirtShade(0, kCentreY - kSkirt, 0, kCentreY + kSkirt);
+    for (const Stop& stop : kSkirtStops) {
+        skirtShade.setColorAt(stop.at, colour(stop.colour));
+    }
     p.setBrush(skirtShade);
-    p.setPen(QPen(rgb(8, 8, 10), 0.75));
-    p.drawEllipse(centre, skirt, skirt);
-    const int ridges = 40;
-    for (int i = 0; i < ridges; ++i) {
-        const double a = 2.0 * M_PI * i / ridges;
-        const QPointF dir(std::cos(a), std::sin(a));
-        const bool lit = dir.y() < 0.0;
-        p.setPen(QPen(lit ? rgb(120, 122, 128, 150) : rgb(0, 0, 0, 170), 0.7, Qt::SolidLine,
-                      Qt::RoundCap));
-        p.drawLine(centre + dir * 17.4, centre + dir * 20.4);
+    p.setPen(QPen(colour(kSkirtOutline), kSkirtOutlineWidth));
+    p.drawEllipse(centre, kSkirt, kSkirt);
+    for (int i = 0; i < kRidges; ++i) {
+        const Ridge r = ridge(i);
+        p.setPen(QPen(colour(r.colour), kRidgeWidth, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(r.x0, r.y0), QPointF(r.x1, r.y1));
     }
 
     // The cap: brushed metal in dark greys, with a bright rim above and a dark one below.
-    const double cap = 16.0;
-    QConicalGradient brushed(centre, 90.0);
-    brushed.setColorAt(0.00, rgb(92, 94, 100));
-    brushed.setColorAt(0.13, rgb(52, 53, 58));
-    brushed.setColorAt(0.30, rgb(84, 86, 92));
-    brushed.setColorAt(0.50, rgb(40, 41, 45));
-    brushed.setColorAt(0.68, rgb(78, 80, 86));
-    brushed.setColorAt(0.86, rgb(46, 47, 52));
-    brushed.setColorAt(1.00, rgb(92, 94, 100));
+    QConicalGradient brushed(centre, kBrushedStartDegrees);
+    for (const Stop& stop : kBrushedStops) {
+        brushed.setColorAt(stop.at, colour(stop.colour));
+    }
     p.setBrush(brushed);
-    QLinearGradient rim(0, centre.y() - cap, 0, centre.y() + cap);
-    rim.setColorAt(0.0, rgb(170, 172, 178));
-    rim.setColorAt(0.5, rgb(60, 62, 66));
-    rim.setColorAt(1.0, rgb(10, 10, 12));
-    p.setPen(QPen(QBrush(rim), 1.0));
-    p.drawEllipse(centre, cap, cap);
+    QLinearGradient rim(0, kCentreY - kCap, 0, kCentreY + kCap);
+    for (const Stop& stop : kRimStops) {
+        rim.setColorAt(stop.at, colour(stop.colour));
+    }
+    p.setPen(QPen(QBrush(rim), kRimWidth));
+    p.drawEllipse(centre, kCap, kCap);
 
     // A soft sheen over the upper part of the cap.
-    QRadialGradient sheen(centre + QPointF(-5.0, -8.0), 14.0);
-    sheen.setColorAt(0.0, rgb(255, 255, 255, 70));
-    sheen.setColorAt(1.0, rgb(255, 255, 255, 0));
+    QRadialGradient sheen(QPointF(kSheenX, kSheenY), kSheenRadius);
+    for (const Stop& stop : kSheenStops) {
+        sheen.setColorAt(stop.at, colour(stop.colour));
+    }
     p.setPen(Qt::NoPen);
     p.setBrush(sheen);
-    p.drawEllipse(centre, cap - 0.5, cap - 0.5);
+    p.drawEllipse(centre, kCap - 0.5, kCap - 0.5);
 
-    // The pointer: an amber line from near the middle to the edge, at half past one.
-    const double angle = qDegreesToRadians(-50.0);
-    const QPointF dir(std::cos(angle), std::sin(angle));
-    const QPointF from = centre + dir * 5.5;
-    const QPointF to = centre + dir * 13.0;
-    p.setPen(QPen(rgb(255, 150, 40, 90), 4.0, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(from, to);
-    p.setPen(QPen(rgb(255, 168, 48), 2.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(from, to);
-    p.setPen(QPen(rgb(255, 226, 160), 0.8, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(from + dir * 0.6, to - dir * 0.6);
+    // The pointer: an amber line from near the middle to the edge, at half past one; a glow,
+    // the line, and a highlight along it.
+    for (const PointerStroke& stroke : kPointerStrokes) {
+        const Segment s = pointerSegment(stroke.inset);
+        p.setPen(QPen(colour(stroke.colour), stroke.width, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s.x0, s.y0), QPointF(s.x1, s.y1));
+    }
     p.end();
     return reduce(big, size);
 }
@@ -198,11 +196,11 @@ void drawWarning(QPainter& p) {
 
 } // namespace
 
-QImage drawNotice(Notice kind) {
-    const int size = 16;
+QImage drawNotice(Notice kind, int scale) {
+    const int size = 16 * scale;
     QImage big = canvas(size);
     QPainter p;
-    begin(p, big);
+    begin(p, big, 16.0, size);
     switch (kind) {
     case Notice::Info:
         drawInfo(p);

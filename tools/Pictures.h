@@ -4,13 +4,14 @@
 
 #include <QImage>
 
-// 16 x 16 yellow folder on a transparent background.
-QImage drawFolder();
+// 16 x 16 yellow folder on a transparent background, times `scale` (1 or 2).
+QImage drawFolder(int scale = 1);
 
-// 48 x 48 dark rotary control knob with alpha.
-QImage drawKnobIcon();
+// The dark rotary control knob with alpha, `size` pixels square (48 for the window; the
+// desktop's icon theme takes 16 to 256). Its design is in KnobDesign.h.
+QImage drawKnobIcon(int size = 48);
 
 enum class Notice { Info, Error, Warning };
 
-// 16 x 16 notice picture on the balloon's background colour (255, 255, 225).
-QImage drawNotice(Notice kind);
+// 16 x 16 notice picture on the balloon's background colour (255, 255, 225), times `scale`.
+QImage drawNotice(Notice kind, int scale = 1);
