@@ -21,6 +21,9 @@ PACKAGES=(
   dbus dbus-bin
   # test and benchmark libraries, fixture tools
   libgtest-dev libgmock-dev libbenchmark-dev ffmpeg procps
+  # the desktop: validators of the installed files, the MIME database and GIO's view of it,
+  # the Debian packaging (dpkg-shlibdeps), and a media-controls client for MPRIS2
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev playerctl
 )
 
 missing=()

@@ -1,5 +1,7 @@
 // The program entry: the application object, its title, the main window, the message loop.
 #include "audio/AudioEngineDevice.h"
+#include "desktop/Accessibility.h"
+#include "desktop/DesktopServices.h"
 #include "framework/Application.h"
 #include "framework/StartupProbe.h"
 #include "main_window/Unit1.h"
@@ -7,8 +9,11 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemClock.h"
+#include "playlist/PathRules.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QSysInfo>
 #include <cstring>
 
 namespace {
@@ -23,13 +28,15 @@ void preferX11() {
     }
 }
 
-// Every argument is a path for the playlist. Qt would take some of them as its own options
+// Every argument is a path for the playlist, or a local "file:" URL naming one (launchers
+// and the desktop's media controls pass URLs). Qt would take some of them as its own options
 // ("-style", "-display" ...), so the application object sees only the program name and
 // the paths are handed over untouched.
 QStringList pathArguments(int argc, char** argv) {
+    const QByteArray hostName = QSysInfo::machineHostName().toUtf8();
     QStringList paths;
     for (int i = 1; i < argc; ++i) {
-        paths.append(QString::fromLocal8Bit(argv[i]));
+        paths.append(QFile::decodeName(ArgumentPath(QByteArray(argv[i]), hostName)));
     }
     return paths;
 }
@@ -58,7 +65,9 @@ int main(int argc, char** argv) {
     platform.executablePath = Application::applicationFilePath();
 
     TForm1 form(platform, paths);
+    MakeAccessible(form);
     InstallStartupProbe(&form);
+    StartDesktopServicesWhenShown(form);
     form.show();
     return Application::exec();
 }

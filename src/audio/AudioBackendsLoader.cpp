@@ -2,6 +2,7 @@
 
 #include "audio/AudioLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
@@ -12,12 +13,15 @@ namespace {
 
 constexpr const char* kModuleName = "libtovix_audio.so";
 
-// Beside the running executable first (the program as built or installed), then where the
-// build put the module (tests and benchmarks run from other folders).
+// Beside the running executable first (the program as built, or a portable copy), then in
+// lib/tovix/ of the installation whose bin/ holds it (cmake --install, the package), then
+// where the build put the module (tests and benchmarks run from other folders).
 QStringList moduleCandidates() {
     QStringList out;
     const QFileInfo exe(QStringLiteral("/proc/self/exe"));
-    out << QFileInfo(exe.symLinkTarget()).absolutePath() + '/' + kModuleName;
+    const QString exeDir = QFileInfo(exe.symLinkTarget()).absolutePath();
+    out << exeDir + '/' + kModuleName;
+    out << QDir::cleanPath(exeDir + QStringLiteral("/../lib/tovix/") + kModuleName);
 #ifdef TOVIX_AUDIO_MODULE
     out << QStringLiteral(TOVIX_AUDIO_MODULE);
 #endif

@@ -178,6 +178,11 @@ QByteArray CleanAbsolutePath(const QByteArray& path, const QByteArray& currentDi
     return '/' + parts.join('/');
 }
 
+QByteArray ArgumentPath(const QByteArray& argument, QByteArrayView hostName) {
+    QByteArray path = localPathOfUrl(argument, hostName);
+    return path.isEmpty() ? argument : path;
+}
+
 QList<QByteArray> LocalPathsOfUriList(QByteArrayView uriList, QByteArrayView hostName) {
     QList<QByteArray> paths;
     qsizetype start = 0;

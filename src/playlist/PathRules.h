@@ -47,3 +47,7 @@ QByteArray CleanAbsolutePath(const QByteArray& path, const QByteArray& currentDi
 // whose host is empty, "localhost" or `hostName`, percent-decoded to the bytes they name, in
 // the order given. Other URLs, remote hosts and paths holding a NUL byte are left out.
 QList<QByteArray> LocalPathsOfUriList(QByteArrayView uriList, QByteArrayView hostName = {});
+
+// A path handed to the program (a start-up argument, a URL to open): a local "file:" URL, as
+// in the lists above, gives the path it names; anything else is taken as a path as it is.
+QByteArray ArgumentPath(const QByteArray& argument, QByteArrayView hostName = {});

@@ -133,6 +133,21 @@ TEST(PathRules, UriListGivesLocalPathsInOrder) {
     EXPECT_TRUE(LocalPathsOfUriList("file://thishost/x.mp3").isEmpty()); // host unknown
 }
 
+TEST(PathRules, ArgumentsMayBeLocalFileUrls) {
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"file:///music/My%20Song.mp3", "/music/My Song.mp3"},
+        {"FILE://localhost/a%2Fb.wav", "/a/b.wav"},
+        {"file:/x.mid", "/x.mid"},
+        {"/music/plain%20name.mp3", "/music/plain%20name.mp3"}, // a path keeps its bytes
+        {"relative.mp3", "relative.mp3"},
+        {"file-like.mp3", "file-like.mp3"},
+        {"file://elsewhere/x.mp3", "file://elsewhere/x.mp3"}, // not local: left as given
+    };
+    for (const auto& [argument, path] : cases) {
+        EXPECT_EQ(ArgumentPath(argument), path) << argument.toStdString();
+    }
+}
+
 // Rows named 1..n; `selected` and the target are 1-based as in the list the user sees.
 std::vector<int> dropped(int count, std::initializer_list<int> selected, int target) {
     std::vector<bool> flags(std::size_t(count), false);

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The media controls of the desktop drive the real binary over MPRIS2 on the (private)
+# session bus: playerctl plays, pauses, skips, seeks, sets the volume and the loop status,
+# reads the metadata, opens a URL and quits; a start-up argument may be a file:// URL.
+. "$TOVIX_E2E_LIB"
+
+for name in one two "three four"; do
+  ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=30" -ac 2 "$WORK/$name.wav" ||
+    fail "could not make $name.wav"
+done
+
+pc() { playerctl --player=tovix "$@" 2>/dev/null; }
+
+# Waits up to $1 seconds until the output of the command after it is $2.
+wait_for_output() {
+  local deadline=$((SECONDS + $1)) want=$2 got=""
+  shift 2
+  while [ $SECONDS -lt $deadline ]; do
+    got=$("$@" 2>/dev/null || true)
+    [ "$got" = "$want" ] && return 0
+    sleep 0.1
+  done
+  echo "wanted '$want', got '$got' from: $*" >&2
+  return 1
+}
+
+# The first argument as a URL, with its space encoded.
+"$TOVIX" "file://$WORK/three%20four.wav" "$WORK/one.wav" "$WORK/two.wav" &
+pid=$!
+window=$(wait_for_window 20 "$pid") || fail "no window appeared"
+wait_for_output 20 Playing pc status || fail "the player did not appear on the bus playing"
+wait_for_output 5 "three four.wav" xdotool getwindowname "$window" ||
+  fail "the file:// argument did not play"
+
+[ "$(pc metadata xesam:title)" = "three four.wav" ] || fail "title: $(pc metadata xesam:title)"
+[ "$(pc metadata xesam:url)" = "file://$WORK/three%20four.wav" ] || fail "url: $(pc metadata xesam:url)"
+length=$(pc metadata mpris:length)
+[ "$length" -gt 29000000 ] && [ "$length" -le 30100000 ] || fail "length $length"
+trackid() { pc metadata mpris:trackid | tr -d "'"; } # printed as a quoted object path
+[ "$(trackid)" = /org/tovix/Tovix/Row/0 ] || fail "trackid $(trackid)"
+
+pc pause
+wait_for_output 5 Paused pc status || fail "pause"
+pc play-pause
+wait_for_output 5 Playing pc status || fail "play-pause after a pause"
+pc play-pause
+wait_for_output 5 Paused pc status || fail "play-pause while playing"
+pc play
+wait_for_output 5 Playing pc status || fail "play after a pause"
+
+pc next
+wait_for_output 5 one.wav xdotool getwindowname "$window" || fail "next"
+wait_for_output 5 one.wav pc metadata xesam:title || fail "the metadata did not follow next"
+pc previous
+wait_for_output 5 "three four.wav" xdotool getwindowname "$window" || fail "previous"
+
+pc position 12
+position=$(pc position)
+[ "${position%%.*}" -ge 12 ] && [ "${position%%.*}" -lt 20 ] || fail "position after a seek: $position"
+
+pc volume 0.5
+wait_for_output 5 0.500000 pc volume || fail "volume"
+pc loop Playlist
+wait_for_output 5 Playlist pc loop || fail "loop status"
+pc shuffle On
+wait_for_output 5 On pc shuffle || fail "shuffle"
+pc shuffle Off
+wait_for_output 5 None pc loop || fail "shuffle off leaves Normal mode"
+
+pc stop
+wait_for_output 5 Stopped pc status || fail "stop"
+wait_for_output 5 "[Stop]" xdotool getwindowname "$window" || fail "the caption after stop"
+
+pc open "file://$WORK/two.wav"
+wait_for_output 5 two.wav pc metadata xesam:title || fail "open a URL"
+[ "$(trackid)" = /org/tovix/Tovix/Row/3 ] || fail "open did not add a row"
+
+# Raise, then Quit: the window closes as by its Exit command and writes its files.
+gdbus call --session --dest org.mpris.MediaPlayer2.tovix --object-path /org/mpris/MediaPlayer2 \
+  --method org.mpris.MediaPlayer2.Raise >/dev/null || fail "Raise"
+gdbus call --session --dest org.mpris.MediaPlayer2.tovix --object-path /org/mpris/MediaPlayer2 \
+  --method org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit"
+wait_for_exit 20 "$pid" || { kill "$pid"; fail "Quit did not end the program"; }
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+[ -f "$WORK/Tovix.ini" ] && [ -f "$WORK/loadlast.tvx" ] || fail "Quit did not write the files"
+grep -q '^Volume=10' "$WORK/Tovix.ini" || fail "the volume set over the bus was not kept"
+echo ok
