@@ -1,14 +1,24 @@
 #include "framework/EmbeddedFonts.h"
 
+#include <QByteArray>
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QResource>
 
 int RegisterEmbeddedFonts() {
     static const int registered = [] {
         int count = 0;
         QDirIterator faces(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
         while (faces.hasNext()) {
-            if (QFontDatabase::addApplicationFont(faces.next()) >= 0) {
+            const QResource face(faces.next());
+            // The faces are stored uncompressed: the font database reads them in place, from
+            // the program's own read-only pages, instead of a copy on the heap.
+            const QByteArray data =
+                face.compressionAlgorithm() == QResource::NoCompression
+                    ? QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()),
+                                              qsizetype(face.size()))
+                    : face.uncompressedData();
+            if (QFontDatabase::addApplicationFontFromData(data) >= 0) {
                 ++count;
             }
         }

@@ -32,6 +32,17 @@ wait_for_exit() {
   wait "$2" || EXIT_STATUS=$?
 }
 
+# Waits up to $2 seconds until process $3 (by default $pid, the program under test) shows $1
+# visible windows (a menu or a dialog counts as one).
+wait_for_windows() {
+  local deadline=$((SECONDS + $2)) process=${3:-$pid}
+  while [ $SECONDS -lt $deadline ]; do
+    [ "$(xdotool search --onlyvisible --pid "$process" 2>/dev/null | wc -l)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # Clicks at client coordinates x y of window id.
 click_at() {
   xdotool mousemove --window "$1" "$2" "$3" click 1

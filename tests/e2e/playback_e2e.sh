@@ -26,16 +26,6 @@ follow_captions_until() {
   return 1
 }
 
-# Waits until process $pid shows $1 visible windows, up to $2 seconds.
-wait_for_windows() {
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 "$TOVIX" "$WORK/one.wav" "$WORK/two.wav" "$WORK/three.wav" &
 pid=$!
 window=$(wait_for_window 20 "$pid") || fail "no window appeared"

@@ -12,16 +12,6 @@ for name in one two typed; do
     fail "could not make $name.wav"
 done
 
-# Waits until process $pid shows $1 visible windows, up to $2 seconds.
-wait_for_windows() {
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 # Opens a pop-up with the command "$@", waits for it, and gives it the keys in KEYS.
 popup() {
   "$@"
