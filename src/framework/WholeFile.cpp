@@ -1,10 +1,10 @@
 #include "framework/WholeFile.h"
 
+#include "framework/AtomicFile.h"
 #include "framework/LargeBuffer.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -14,13 +14,6 @@ bool fail(QString* error, const QString& text) {
         *error = text;
     }
     return false;
-}
-
-// Writable for us, and not marked read-only by having no write permission bit at all.
-bool writable(const QFileInfo& info) {
-    constexpr auto anyWrite =
-        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return info.isWritable() && (info.permissions() & anyWrite);
 }
 } // namespace
 
@@ -67,25 +60,9 @@ std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxSize, QSt
 }
 
 bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
-    const QFileInfo target(path);
-    if (target.exists() && (!target.isFile() || !writable(target))) {
-        return fail(error, QStringLiteral("%1 is read-only").arg(path));
+    AtomicFile file(path);
+    if (file.open() && file.write(bytes) && file.commit()) {
+        return true;
     }
-    const QFileInfo folder(target.absolutePath());
-    if (!folder.isDir() || !writable(folder)) {
-        return fail(error, QStringLiteral("%1 is in a read-only folder").arg(path));
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return fail(error, file.errorString());
-    }
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        const QString text = file.errorString();
-        file.cancelWriting();
-        return fail(error, text);
-    }
-    if (!file.commit()) {
-        return fail(error, file.errorString());
-    }
-    return true;
+    return fail(error, file.errorString());
 }

@@ -2,10 +2,10 @@
 // Files read and written whole, the way the program keeps its own files:
 // - a read takes a regular file's bytes at once (never a folder, a pipe or a device, which
 //   could block or never end) and refuses one larger than a limit;
-// - a write goes to a temporary file in the same folder, which is renamed over the target
-//   only when it is complete, so a failed or interrupted write never destroys the previous
-//   content. A target that is read-only, or in a read-only folder, is refused, not replaced
-//   (read-only also means "no write permission bit at all", so it holds for root too).
+// - a write goes through AtomicFile: a temporary file in the same folder, every step checked,
+//   renamed over the target only when complete, so a failed or interrupted write (a full
+//   disk included) never destroys the previous content. A target that is read-only, or in a
+//   read-only folder, is refused, not replaced.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>

@@ -3,6 +3,7 @@
 #include "main_window/Settings.h"
 
 #include "framework/ErrorBox.h"
+#include "framework/FileLog.h"
 #include "framework/IntegerText.h"
 #include "framework/WholeFile.h"
 #include "main_window/Unit1.h"
@@ -113,19 +114,21 @@ void TForm1::WriteIni() {
 
     // The other lines of an existing file are kept, so a file that is there but cannot be
     // read is not replaced either.
+    QString error;
     std::optional<QByteArray> existing;
     if (QFileInfo::exists(path)) {
-        existing = ReadWholeFile(path, settings::kMaxFileSize);
+        existing = ReadWholeFile(path, settings::kMaxFileSize, &error);
     } else {
         existing = QByteArray();
     }
     if (existing) {
         IniDocument ini = IniDocument::parse(*existing);
         settings::WriteValues(ini, values);
-        if (WriteWholeFile(path, ini.toBytes())) {
+        if (WriteWholeFile(path, ini.toBytes(), &error)) {
             return;
         }
     }
-    // "Unable to write to <path>": swallowed, after a short wait.
+    // "Unable to write to <path>": swallowed, after a short wait; the reason goes to the log.
+    qCDebug(lcFiles).noquote() << "settings not saved:" << error;
     platform_.clock->sleepMs(2);
 }

@@ -3,6 +3,7 @@
 #include "playlist/ListFile.h"
 
 #include "framework/BusyCursor.h"
+#include "framework/FileLog.h"
 #include "framework/WholeFile.h"
 #include "main_window/Unit1.h"
 #include "platform/Dialogs.h"
@@ -73,6 +74,7 @@ void WriteListFile(const QString& fileName, const TListView& list) {
     const QByteArray bytes = EncodeListFile(LookOfList(list), list.Rows());
     QString error;
     if (!WriteWholeFile(fileName, bytes, &error)) {
+        qCDebug(lcFiles).noquote() << "playlist not saved:" << error;
         throw EListFileError(error);
     }
 }
@@ -82,6 +84,7 @@ void ReadListFile(const QString& fileName, TListView& list) {
     QString error;
     const std::optional<QByteArray> bytes = ReadWholeFile(fileName, kMaxListFileSize, &error);
     if (!bytes) {
+        qCDebug(lcFiles).noquote() << "playlist not read:" << error;
         throw EListFileError(error);
     }
     ListFileRead read = DecodeListFile(*bytes);
@@ -90,6 +93,7 @@ void ReadListFile(const QString& fileName, TListView& list) {
     // leaves the list just as applying it property by property would have.
     ApplyListFileRead(std::move(read), list);
     if (!error.isEmpty()) {
+        qCDebug(lcFiles).noquote() << "playlist" << fileName << "read up to the damage:" << error;
         throw EListFileError(error);
     }
 }
