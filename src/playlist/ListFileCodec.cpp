@@ -136,40 +136,37 @@ private:
     QByteArray bytes_;
 };
 
-qsizetype cutSize(const QByteArray& text) {
+qsizetype cutSize(QByteArrayView text) {
     return std::min<qsizetype>(text.size(), kShortTextMax);
 }
 
 // The size of the rows block: 8, then per row 21 + caption + (3 + sub-item) per sub-item
 // (its length byte and its image index at the end of the block).
-qint64 rowsBlockSize(std::span<const PlaylistEntry> rows) {
+qint64 rowsBlockSize(const PlaylistRows& rows) {
     qint64 size = kRowsBlockHeader;
-    for (const PlaylistEntry& row : rows) {
-        size += kRowFixedSize + 1 + cutSize(row.caption);
-        for (const QByteArray& sub : row.subItems) {
-            size += 3 + cutSize(sub);
-        }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        size += kRowFixedSize + 1 + cutSize(rows.caption(r));
+        rows.forEachSubItem(r, [&size](QByteArrayView sub) { size += 3 + cutSize(sub); });
     }
     return size;
 }
 
-void writeRowsBlock(Writer& out, std::span<const PlaylistEntry> rows, std::int32_t size) {
+void writeRowsBlock(Writer& out, const PlaylistRows& rows, std::int32_t size) {
     out.i32(size);
     out.i32(std::int32_t(rows.size()));
-    for (const PlaylistEntry& row : rows) {
-        out.i32(row.imageIndex);
-        out.i32(row.stateIndex);
-        out.i32(row.overlayIndex);
-        out.i32(std::int32_t(row.subItems.size()));
-        out.i32(row.data);
-        out.shortText(row.caption);
-        for (const QByteArray& sub : row.subItems) {
-            out.shortText(sub);
-        }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const qsizetype count = rows.subItemCount(r);
+        out.i32(rows.imageIndex(r));
+        out.i32(rows.stateIndex(r));
+        out.i32(rows.overlayIndex(r));
+        out.i32(std::int32_t(count));
+        out.i32(rows.data(r));
+        out.shortText(rows.caption(r));
+        rows.forEachSubItem(r, [&out](QByteArrayView sub) { out.shortText(sub); });
     }
-    for (const PlaylistEntry& row : rows) {
-        for (qsizetype i = 0; i < row.subItems.size(); ++i) {
-            out.u16(std::uint16_t(i < row.subItemImages.size() ? row.subItemImages[i] : -1));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (qsizetype s = 0, count = rows.subItemCount(r); s < count; ++s) {
+            out.u16(std::uint16_t(rows.subItemImage(r, s)));
         }
     }
 }
@@ -296,15 +293,20 @@ void readColumns(Reader& in, std::uint8_t tag, ListFileRead& out) {
             out.columns.emplace();
             first = false;
         }
-        out.columns->append(ListColumn{QByteArray(), kNewColumnWidth});
-        ListColumn& column = out.columns->back();
+        // Items beyond the list's columns are read into a column that is not kept.
+        ListColumn dropped;
+        ListColumn* column = &dropped;
+        if (out.columns->size() < kMaxListColumns) {
+            out.columns->append(ListColumn{QByteArray(), kNewColumnWidth});
+            column = &out.columns->back();
+        }
         for (std::uint8_t length = in.u8(); length != 0; length = in.u8()) {
             const QByteArrayView name = in.take(length);
             const std::uint8_t valueTag = in.u8();
             if (name.compare(QByteArrayView("Caption"), Qt::CaseInsensitive) == 0) {
-                column.caption = readText(in, valueTag, name);
+                column->caption = readText(in, valueTag, name);
             } else if (name.compare(QByteArrayView("Width"), Qt::CaseInsensitive) == 0) {
-                column.width = readInteger(in, valueTag, name);
+                column->width = readInteger(in, valueTag, name);
             } else {
                 in.fail(
                     QStringLiteral("Property %1 does not exist").arg(QString::fromLatin1(name)));
@@ -317,7 +319,7 @@ void readColumns(Reader& in, std::uint8_t tag, ListFileRead& out) {
 // first; each complete row record then adds a row.
 void readRows(QByteArrayView block, qsizetype blockOffset, ListFileRead& out) {
     out.rows.emplace();
-    std::vector<PlaylistEntry>& rows = *out.rows;
+    PlaylistRows& rows = *out.rows;
     Reader head(block, blockOffset);
     const std::int32_t size = head.i32();
     if (size < kRowsBlockHeader || size > block.size()) {
@@ -326,36 +328,25 @@ void readRows(QByteArrayView block, qsizetype blockOffset, ListFileRead& out) {
     Reader in(block.first(size), blockOffset);
     in.take(4);
     const std::uint32_t count = in.u32();
-    const QList<std::int16_t> oneNoImage = {-1};
     // Every record takes at least 21 bytes, so this never reserves more than the block holds.
     rows.reserve(std::min<std::size_t>(count, std::size_t(in.remaining() / (kRowFixedSize + 1))));
-    AdviseLargeBuffer(rows.data(), qsizetype(rows.capacity() * sizeof(PlaylistEntry)));
     for (std::uint32_t r = 0; r < count; ++r) {
-        PlaylistEntry row;
-        row.imageIndex = in.i32();
-        row.stateIndex = in.i32();
-        row.overlayIndex = in.i32();
+        PlaylistRows::Fields fields;
+        fields.imageIndex = in.i32();
+        fields.stateIndex = in.i32();
+        fields.overlayIndex = in.i32();
         const std::uint32_t subCount = in.u32();
-        row.data = in.i32();
-        row.caption = in.shortText().toByteArray();
-        for (std::uint32_t s = 0; s < subCount; ++s) {
-            row.subItems.append(in.shortText().toByteArray());
-        }
-        // Rows of one sub-item (every row the program makes) share one list until an image
-        // index other than -1 is read for them.
-        row.subItemImages =
-            row.subItems.size() == 1 ? oneNoImage : QList<std::int16_t>(row.subItems.size(), -1);
-        rows.push_back(std::move(row));
+        fields.data = in.i32();
+        fields.caption = in.shortText();
+        rows.appendRow(fields, subCount, [&in] { return in.shortText(); });
     }
     // The sub-item image indexes, row by row, as far as the block holds them.
-    for (PlaylistEntry& row : rows) {
-        for (qsizetype i = 0; i < row.subItemImages.size(); ++i) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (qsizetype s = 0, subCount = rows.subItemCount(r); s < subCount; ++s) {
             if (in.remaining() < 2) {
                 return;
             }
-            if (const std::int16_t image = in.i16(); image != -1) {
-                row.subItemImages[i] = image;
-            }
+            rows.setSubItemImage(r, s, in.i16());
         }
     }
 }
@@ -441,7 +432,7 @@ void readFile(QByteArrayView bytes, ListFileRead& out) {
 
 } // namespace
 
-QByteArray EncodeListFile(const ListFileLook& look, std::span<const PlaylistEntry> rows) {
+QByteArray EncodeListFile(const ListFileLook& look, const PlaylistRows& rows) {
     const qint64 blockSize = rowsBlockSize(rows);
     if (blockSize > std::numeric_limits<std::int32_t>::max() - 4096) {
         throw Exception(QStringLiteral("The list is too large for a playlist file"));
@@ -548,10 +539,14 @@ ListFileRead DecodeListFile(QByteArrayView bytes) {
     return out;
 }
 
-int CountRowsCutByEncoding(std::span<const PlaylistEntry> rows) {
-    const auto tooLong = [](const QByteArray& text) { return text.size() > kShortTextMax; };
-    return int(std::count_if(rows.begin(), rows.end(), [&](const PlaylistEntry& row) {
-        return tooLong(row.caption) ||
-               std::any_of(row.subItems.begin(), row.subItems.end(), tooLong);
-    }));
+int CountRowsCutByEncoding(const PlaylistRows& rows) {
+    int cut = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        bool tooLong = rows.caption(r).size() > kShortTextMax;
+        rows.forEachSubItem(r, [&tooLong](QByteArrayView sub) {
+            tooLong = tooLong || sub.size() > kShortTextMax;
+        });
+        cut += tooLong ? 1 : 0;
+    }
+    return cut;
 }

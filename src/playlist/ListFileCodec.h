@@ -13,13 +13,13 @@
 #include "framework/Colour.h"
 #include "playlist/ListColumn.h"
 #include "playlist/PlaylistEntry.h"
+#include "playlist/PlaylistRows.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <optional>
-#include <span>
 #include <vector>
 
 // What a playlist file stores of the list besides its rows. The defaults are the program's
@@ -36,14 +36,19 @@ struct ListFileLook {
                                  {QByteArrayLiteral("Fullpath"), 0}};
 };
 
+// The most columns the list keeps. A file's "Columns" items beyond them are read (so a damaged
+// one still stops the read) and dropped, so a file that claims a million columns costs no
+// more than its reading.
+inline constexpr qsizetype kMaxListColumns = 256;
+
 // The whole file for this look and these rows. Captions and sub-items longer than 255 bytes
 // are stored as their first 255 bytes; a row's missing sub-item image indexes are stored as
 // -1. Throws Exception when the rows do not fit the format's 32-bit sizes.
-QByteArray EncodeListFile(const ListFileLook& look, std::span<const PlaylistEntry> rows);
+QByteArray EncodeListFile(const ListFileLook& look, const PlaylistRows& rows);
 
 // How many of `rows` EncodeListFile stores cut: rows whose caption or a sub-item is longer
 // than 255 bytes.
-int CountRowsCutByEncoding(std::span<const PlaylistEntry> rows);
+int CountRowsCutByEncoding(const PlaylistRows& rows);
 
 // What reading a file gives, property by property, as far as the reading got. A property that
 // was not met (or not before the failure) is empty and leaves the list's own setting alone.
@@ -58,11 +63,12 @@ struct ListFileRead {
     std::optional<Colour> color;
     std::optional<Colour> fontColor;
     // Set by a "Columns" collection with at least one item: the columns it made (an item
-    // starts as an empty caption of width 50, then its entries set it).
+    // starts as an empty caption of width 50, then its entries set it), the first
+    // kMaxListColumns of them.
     std::optional<QList<ListColumn>> columns;
     // Set as soon as an "Items.Data" block is met (the list's rows are removed), then
     // holding every complete row record read from it, in order.
-    std::optional<std::vector<PlaylistEntry>> rows;
+    std::optional<PlaylistRows> rows;
 
     QString error;              // empty when the whole file was read
     qsizetype errorOffset = -1; // the file offset where reading stopped

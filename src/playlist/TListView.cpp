@@ -18,12 +18,13 @@ QVariant PlaylistModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole) {
         return {};
     }
-    const PlaylistEntry& row = rows_.at(std::size_t(index.row()));
+    const auto row = std::size_t(index.row());
     if (index.column() == 0) {
-        return QFile::decodeName(row.caption);
+        return QFile::decodeName(rows_.caption(row).toByteArray());
     }
     const auto sub = qsizetype(index.column() - 1);
-    return sub < row.subItems.size() ? QFile::decodeName(row.subItems.at(sub)) : QString();
+    return sub < rows_.subItemCount(row) ? QFile::decodeName(rows_.subItem(row, sub).toByteArray())
+                                         : QString();
 }
 
 QVariant PlaylistModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -41,9 +42,9 @@ Qt::ItemFlags PlaylistModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
 }
 
-void PlaylistModel::insertRow(int index, PlaylistEntry entry) {
+void PlaylistModel::insertRow(int index, const PlaylistEntry& entry) {
     beginInsertRows({}, index, index);
-    rows_.insert(rows_.begin() + index, std::move(entry));
+    rows_.insert(std::size_t(index), entry);
     endInsertRows();
 }
 
@@ -53,8 +54,10 @@ void PlaylistModel::appendRows(std::vector<PlaylistEntry> rows) {
     }
     const int first = int(rows_.size());
     beginInsertRows({}, first, first + int(rows.size()) - 1);
-    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
-                 std::make_move_iterator(rows.end()));
+    rows_.reserve(rows_.size() + rows.size());
+    for (const PlaylistEntry& row : rows) {
+        rows_.push_back(row);
+    }
     endInsertRows();
 }
 
@@ -64,38 +67,23 @@ void PlaylistModel::removeRowAt(int index) {
 
 void PlaylistModel::removeRowRange(int first, int last) {
     beginRemoveRows({}, first, last);
-    rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+    rows_.erase(std::size_t(first), std::size_t(last));
     endRemoveRows();
 }
 
 void PlaylistModel::removeRows(const std::vector<int>& rows) {
     beginResetModel();
-    std::size_t next = 0; // the next row to remove, in `rows`
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (next < rows.size() && std::size_t(rows[next]) == i) {
-            ++next;
-            continue;
-        }
-        if (kept != i) {
-            rows_[kept] = std::move(rows_[i]);
-        }
-        ++kept;
-    }
-    rows_.resize(kept);
+    rows_.removeSorted(rows);
     endResetModel();
 }
 
 void PlaylistModel::rearrange(const std::vector<int>& order) {
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newPosition(order.size());
-    std::vector<PlaylistEntry> rows;
-    rows.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         newPosition[std::size_t(order[i])] = int(i);
-        rows.push_back(std::move(rows_[std::size_t(order[i])]));
     }
-    rows_ = std::move(rows);
+    rows_.rearrange(order);
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());
@@ -114,13 +102,14 @@ void PlaylistModel::clear() {
     endResetModel();
 }
 
-void PlaylistModel::replaceRows(std::vector<PlaylistEntry> rows) {
+void PlaylistModel::replaceRows(PlaylistRows rows) {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
 }
 
-void PlaylistModel::rowChanged(int index) {
+void PlaylistModel::setRow(int index, const PlaylistEntry& entry) {
+    rows_.set(std::size_t(index), entry);
     Q_EMIT dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
 }
 
@@ -174,16 +163,16 @@ QList<ListColumn> TListView::StoredColumns() const {
     return columns;
 }
 
-void TListView::Append(PlaylistEntry entry) {
-    model_.insertRow(Count(), std::move(entry));
+void TListView::Append(const PlaylistEntry& entry) {
+    model_.insertRow(Count(), entry);
 }
 
 void TListView::AppendRows(std::vector<PlaylistEntry> rows) {
     model_.appendRows(std::move(rows));
 }
 
-void TListView::Insert(int index, PlaylistEntry entry) {
-    model_.insertRow(index, std::move(entry));
+void TListView::Insert(int index, const PlaylistEntry& entry) {
+    model_.insertRow(index, entry);
 }
 
 void TListView::Delete(int index) {
@@ -221,13 +210,12 @@ void TListView::Clear() {
     model_.clear();
 }
 
-void TListView::ReplaceRows(std::vector<PlaylistEntry> rows) {
+void TListView::ReplaceRows(PlaylistRows rows) {
     model_.replaceRows(std::move(rows));
 }
 
-void TListView::SetRow(int index, PlaylistEntry entry) {
-    model_.at(index) = std::move(entry);
-    model_.rowChanged(index);
+void TListView::SetRow(int index, const PlaylistEntry& entry) {
+    model_.setRow(index, entry);
 }
 
 int TListView::NextSelected(int after) const {

@@ -5,6 +5,7 @@
 #include "framework/Colour.h"
 #include "playlist/ListColumn.h"
 #include "playlist/PlaylistEntry.h"
+#include "playlist/PlaylistRows.h"
 
 #include <QAbstractTableModel>
 #include <QTreeView>
@@ -21,8 +22,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    const std::vector<PlaylistEntry>& rows() const { return rows_; }
-    void insertRow(int index, PlaylistEntry entry);
+    const PlaylistRows& rows() const { return rows_; }
+    void insertRow(int index, const PlaylistEntry& entry);
     void appendRows(std::vector<PlaylistEntry> rows);
     void removeRowAt(int index);
     // Removes rows first..last (inclusive).
@@ -33,15 +34,14 @@ public:
     // indexes (current row, selection) on the same rows.
     void rearrange(const std::vector<int>& order);
     void clear();
-    void replaceRows(std::vector<PlaylistEntry> rows);
-    PlaylistEntry& at(int index) { return rows_.at(std::size_t(index)); }
-    void rowChanged(int index);
+    void replaceRows(PlaylistRows rows);
+    void setRow(int index, const PlaylistEntry& entry);
 
     const QList<ListColumn>& columns() const { return columns_; }
     void setColumns(QList<ListColumn> columns);
 
 private:
-    std::vector<PlaylistEntry> rows_;
+    PlaylistRows rows_;
     QList<ListColumn> columns_;
 };
 
@@ -56,12 +56,13 @@ public:
 
     // Rows, numbered from 0.
     int Count() const { return int(model_.rows().size()); }
-    const PlaylistEntry& Row(int index) const { return model_.rows().at(std::size_t(index)); }
-    const std::vector<PlaylistEntry>& Rows() const { return model_.rows(); }
-    void Append(PlaylistEntry entry);
+    // One row as a value (its texts copied); Rows() reads them in place.
+    PlaylistEntry Row(int index) const { return model_.rows().at(std::size_t(index)); }
+    const PlaylistRows& Rows() const { return model_.rows(); }
+    void Append(const PlaylistEntry& entry);
     // Appends several rows at once (one model change, for long lists).
     void AppendRows(std::vector<PlaylistEntry> rows);
-    void Insert(int index, PlaylistEntry entry);
+    void Insert(int index, const PlaylistEntry& entry);
     void Delete(int index);
     // Deletes the rows at `rows` (ascending positions), as deleting them one by one from the
     // last up to the first would. The current row stays on its row, or when that row goes, on
@@ -71,9 +72,9 @@ public:
     // (a permutation). The current row and the selection stay on their rows.
     void Rearrange(const std::vector<int>& order);
     void Clear();
-    void ReplaceRows(std::vector<PlaylistEntry> rows);
+    void ReplaceRows(PlaylistRows rows);
     // Replaces one row in place, keeping its selection.
-    void SetRow(int index, PlaylistEntry entry);
+    void SetRow(int index, const PlaylistEntry& entry);
 
     // Selection. NextSelected(-1) is the first selected row; -1 when there is none after.
     int FirstSelected() const { return NextSelected(-1); }

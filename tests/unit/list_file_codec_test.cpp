@@ -430,4 +430,54 @@ TEST(ListFileCodec, RejectsWrongHeadersPropertiesAndKinds) {
     }
 }
 
+// The "Columns" entry (offset 173, 63 bytes in the worked example) with `count` items; the
+// last item's width is 77, and `tail` follows the items (then the collection's end tag).
+QByteArray withColumns(int count, const QByteArray& tail = {}) {
+    QByteArray items;
+    for (int i = 0; i < count; ++i) {
+        items += char(1) + entry("Caption", 6, shortText("c" + QByteArray::number(i))) +
+                 entry("Width", 2, bytes({i + 1 == count ? 77 : 10})) + char(0);
+    }
+    return withEntryAt(173, 63, shortText("Columns") + char(14) + items + tail + char(0));
+}
+
+TEST(ListFileCodec, KeepsAtMostTheListsColumnsAndReadsTheRest) {
+    const ListFileRead many = DecodeListFile(withColumns(100000));
+    ASSERT_TRUE(many.ok()) << many.error.toStdString();
+    ASSERT_EQ(many.columns->size(), kMaxListColumns);
+    EXPECT_EQ(many.columns->back(), (ListColumn{"c255", 10}));
+    EXPECT_EQ(many.fontColor, colours::clWindowText); // what follows is still read
+    EXPECT_EQ(*many.rows, exampleRows());
+
+    const ListFileRead exact = DecodeListFile(withColumns(int(kMaxListColumns)));
+    EXPECT_EQ(exact.columns->back().width, 77);
+
+    // A damaged item beyond the kept ones still stops the read there.
+    const ListFileRead damaged =
+        DecodeListFile(withColumns(300, char(1) + entry("Colour", 2, bytes({1}))));
+    EXPECT_FALSE(damaged.ok());
+    EXPECT_EQ(damaged.columns->size(), kMaxListColumns);
+    EXPECT_FALSE(damaged.fontColor);
+}
+
+TEST(ListFileCodec, RoundTripsARowOfManySubItems) {
+    PlaylistEntry wide;
+    wide.caption = "wide";
+    for (int i = 0; i < 5000; ++i) {
+        wide.subItems.append(QByteArray(i % 300, char('a' + i % 26)));
+        wide.subItemImages.append(std::int16_t(i % 7 == 0 ? i : -1));
+    }
+    const std::vector<PlaylistEntry> rows = {madeRow("a", "/a"), wide, madeRow("b", "/b")};
+    const ListFileRead read = DecodeListFile(EncodeListFile({}, rows));
+    ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    ASSERT_EQ(read.rows->size(), 3u);
+    const PlaylistEntry back = read.rows->at(1);
+    ASSERT_EQ(back.subItems.size(), 5000);
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(back.subItems[i], wide.subItems[i].first(std::min(i % 300, 255))) << i;
+        ASSERT_EQ(back.subItemImages[i], wide.subItemImages[i]) << i;
+    }
+    EXPECT_EQ(read.rows->at(2), madeRow("b", "/b"));
+}
+
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(PlaylistFiles, OpensASavedListBackWithItsRowsColoursAndColumns) {
     list->SetColor(0x00FF8000);
     list->SetFontColor(colours::clNavy);
     list->header()->resizeSection(1, 40); // as the user drags the hidden column open
-    const std::vector<PlaylistEntry> saved = list->Rows();
+    const PlaylistRows saved = list->Rows();
     const QString path = tp.path(QStringLiteral("list.tvx"));
     save(path);
 
@@ -228,7 +228,7 @@ TEST_F(PlaylistFiles, SavingOverAFileReplacesItWhole) {
 }
 
 TEST_F(PlaylistFiles, OpeningAMissingOrForeignFileSaysSoAndLeavesTheList) {
-    const std::vector<PlaylistEntry> before = list->Rows();
+    const PlaylistRows before = list->Rows();
     const QString foreign = tp.path(QStringLiteral("foreign.tvx"));
     writeFile(foreign, "not a playlist at all");
     QDir(tp.dir.path()).mkdir(QStringLiteral("folder.tvx"));
