@@ -48,6 +48,7 @@ IniDocument IniDocument::parse(QByteArrayView bytes) {
     // A UTF-8 byte order mark, as some editors put there, is not part of the first line.
     document.byteOrderMark_ = bytes.startsWith("\xEF\xBB\xBF");
     qsizetype start = document.byteOrderMark_ ? 3 : 0;
+    document.text_.reserve(bytes.size() - start + 1);
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
         const qsizetype next = end < 0 ? bytes.size() : end + 1;
@@ -57,61 +58,78 @@ IniDocument IniDocument::parse(QByteArrayView bytes) {
         if (end > start && bytes[end - 1] == '\r') {
             --end;
         }
-        document.lines_.append(bytes.sliced(start, end - start).toByteArray());
+        document.text_.append(bytes.sliced(start, end - start));
+        document.text_.append('\n');
         start = next;
     }
     return document;
 }
 
 QByteArray IniDocument::toBytes() const {
-    qsizetype size = 0;
-    for (const QByteArray& line : lines_) {
-        size += line.size() + 2;
-    }
+    const qsizetype lines = text_.count('\n');
     QByteArray bytes;
-    bytes.reserve(size + 3);
+    bytes.reserve(text_.size() + lines + 3);
     if (byteOrderMark_) {
         bytes += "\xEF\xBB\xBF";
     }
-    for (const QByteArray& line : lines_) {
-        bytes += line;
+    qsizetype start = 0;
+    for (qsizetype end = text_.indexOf('\n'); end >= 0; end = text_.indexOf('\n', start)) {
+        bytes.append(QByteArrayView(text_).sliced(start, end - start));
         bytes += "\r\n";
+        start = end + 1;
     }
     return bytes;
 }
 
 qsizetype IniDocument::findSection(QByteArrayView section) const {
-    for (qsizetype i = 0; i < lines_.size(); ++i) {
-        const std::optional<QByteArrayView> name = sectionName(lines_[i]);
+    const QByteArrayView text(text_);
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype end = text.indexOf('\n', start);
+        const std::optional<QByteArrayView> name = sectionName(text.sliced(start, end - start));
         if (name && sameName(*name, section)) {
-            return i;
+            return end + 1;
         }
+        start = end + 1;
     }
     return -1;
 }
 
-qsizetype IniDocument::findKey(qsizetype header, QByteArrayView key) const {
-    for (qsizetype i = header + 1; i < lines_.size() && !sectionName(lines_[i]); ++i) {
-        const std::optional<QByteArrayView> name = keyName(lines_[i]);
-        if (name && sameName(*name, key)) {
-            return i;
+IniDocument::KeySearch IniDocument::findKey(qsizetype body, QByteArrayView key) const {
+    const QByteArrayView text(text_);
+    KeySearch search;
+    search.insertAt = body;
+    for (qsizetype start = body; start < text.size();) {
+        const qsizetype end = text.indexOf('\n', start);
+        const QByteArrayView line = text.sliced(start, end - start);
+        if (sectionName(line)) {
+            break;
         }
+        const std::optional<QByteArrayView> name = keyName(line);
+        if (name && sameName(*name, key)) {
+            search.lineBegin = start;
+            search.lineEnd = end;
+            return search;
+        }
+        if (!trimmed(line).isEmpty()) {
+            search.insertAt = end + 1;
+        }
+        start = end + 1;
     }
-    return -1;
+    return search;
 }
 
 std::optional<QByteArray> IniDocument::readString(QByteArrayView section,
                                                   QByteArrayView key) const {
-    const qsizetype header = findSection(section);
-    if (header < 0) {
+    const qsizetype body = findSection(section);
+    if (body < 0) {
         return std::nullopt;
     }
-    const qsizetype at = findKey(header, key);
-    if (at < 0) {
+    const KeySearch at = findKey(body, key);
+    if (at.lineBegin < 0) {
         return std::nullopt;
     }
-    const QByteArray& line = lines_[at];
-    QByteArrayView value = trimmed(QByteArrayView(line).sliced(line.indexOf('=') + 1));
+    const QByteArrayView line = QByteArrayView(text_).sliced(at.lineBegin, at.lineEnd - at.lineBegin);
+    QByteArrayView value = trimmed(line.sliced(line.indexOf('=') + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
         value = value.sliced(1, value.size() - 2);
@@ -140,25 +158,21 @@ void IniDocument::writeString(QByteArrayView section, QByteArrayView key, QByteA
         }
     }
 
-    const qsizetype header = findSection(section);
-    if (header < 0) {
-        lines_.append('[' + section.toByteArray() + ']');
-        lines_.append(key.toByteArray() + '=' + value.toByteArray());
+    const qsizetype body = findSection(section);
+    if (body < 0) {
+        text_ += '[' + section.toByteArray() + "]\n" + key.toByteArray() + '=' +
+                 value.toByteArray() + '\n';
         return;
     }
-    const qsizetype at = findKey(header, key);
-    if (at >= 0) {
-        const QByteArrayView oldKey = *keyName(lines_[at]);
-        lines_[at] = oldKey.toByteArray() + '=' + value.toByteArray();
+    const KeySearch at = findKey(body, key);
+    if (at.lineBegin >= 0) {
+        const QByteArrayView line =
+            QByteArrayView(text_).sliced(at.lineBegin, at.lineEnd - at.lineBegin);
+        const QByteArray replaced = keyName(line)->toByteArray() + '=' + value.toByteArray();
+        text_.replace(at.lineBegin, at.lineEnd - at.lineBegin, replaced);
         return;
     }
-    qsizetype insertAt = header + 1;
-    for (qsizetype i = header + 1; i < lines_.size() && !sectionName(lines_[i]); ++i) {
-        if (!trimmed(lines_[i]).isEmpty()) {
-            insertAt = i + 1;
-        }
-    }
-    lines_.insert(insertAt, key.toByteArray() + '=' + value.toByteArray());
+    text_.insert(at.insertAt, key.toByteArray() + '=' + value.toByteArray() + '\n');
 }
 
 void IniDocument::writeInteger(QByteArrayView section, QByteArrayView key, std::int32_t value) {

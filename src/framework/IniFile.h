@@ -14,7 +14,6 @@
 // Texts are bytes, kept unchanged.
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <cstdint>
 #include <optional>
 
@@ -38,15 +37,21 @@ public:
     void writeInteger(QByteArrayView section, QByteArrayView key, std::int32_t value);
     void writeBool(QByteArrayView section, QByteArrayView key, bool value);
 
-    const QList<QByteArray>& lines() const { return lines_; }
-
 private:
-    // Index of the first header line of `section`, or -1.
+    // Where a key was looked for in a section.
+    struct KeySearch {
+        qsizetype lineBegin = -1; // the key's line, when found: its first byte...
+        qsizetype lineEnd = -1;   // ...and its end (its line feed)
+        qsizetype insertAt = -1;  // where a new key goes: after the section's last non-blank line
+    };
+    // The offset just after the first header line of `section`, or -1.
     qsizetype findSection(QByteArrayView section) const;
-    // Index of the first line of `key` in the section whose header is at `header`, or -1.
-    qsizetype findKey(qsizetype header, QByteArrayView key) const;
+    // The first line of `key` in the section whose body starts at `body`.
+    KeySearch findKey(qsizetype body, QByteArrayView key) const;
 
-    QList<QByteArray> lines_;
+    // The lines, each ended by one line feed (a carriage return before it dropped). One
+    // block, so that a file of millions of short lines costs no more than its own size.
+    QByteArray text_;
     // The file began with a UTF-8 byte order mark: it is written back, so that what follows
     // it keeps its meaning (a second mark stays part of the first line).
     bool byteOrderMark_ = false;
