@@ -23,9 +23,15 @@ start_and_close() { # $1: the kill delay in seconds, or "none" to let the close 
   "$TOVIX" &
   pid=$!
   window=$(wait_for_window 30 "$pid") || fail "no window appeared"
-  # Once the window has the focus, its activation (which reads the session) comes before
-  # the click.
-  focus_window "$window" || fail "the window did not get the focus"
+  # The click must come after the activation, which reads the session: the window gets the
+  # focus, and where the file system records reads, the session file's read time moves.
+  focus_window "$window" || focus_window "$window" || fail "the window did not get the focus"
+  if [ -e "$WORK/loadlast.tvx" ]; then
+    local deadline=$((SECONDS + 20))
+    while [ "$(stat -c %X "$WORK/loadlast.tvx")" = 946684800 ] && [ $SECONDS -lt $deadline ]; do
+      sleep 0.05
+    done
+  fi
   local clicked
   clicked=$(date +%s%N)
   click_at "$window" 140 400
@@ -45,6 +51,7 @@ start_and_close() { # $1: the kill delay in seconds, or "none" to let the close 
 restore_old() {
   cp "$files/old.ini" "$WORK/Tovix.ini"
   cp "$files/old.tvx" "$WORK/loadlast.tvx"
+  touch -a -d @946684800 "$WORK/loadlast.tvx" # read time: 2000-01-01
 }
 
 # A session of no rows, as the program writes it; the rows block goes in before
