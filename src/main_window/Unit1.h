@@ -216,6 +216,13 @@ public:
     // instance behind its own "File not found" message), errors going to the error box.
     void Timer1Timer();
     void Timer1Tick();
+    // The open track played to its end (the device's report): while Timer1 is on, the tick
+    // runs at once, as if Timer1 had fired now (the same guard; its rhythm starts again).
+    void MediaPlayer1TrackEnd();
+    // Tells the media device which file the tick will start when the playing track ends (in
+    // Normal and Loop mode; none in Random mode, while the tick is off, or when no row
+    // follows), so that it can follow without a gap. Cheap: the device hears only changes.
+    void UpdateNextHint();
     // The display refresh of a playing track: seek bar and the three status bar panels.
     void RefreshPositionDisplay();
     // What the window shows once nothing plays (the end of the list in Normal mode, or a next

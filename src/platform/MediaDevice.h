@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 enum class DeviceMode : int {
@@ -23,8 +24,13 @@ public:
     // Closes an open track first, then opens `path` (bytes as the file system gives them) and
     // blocks until it is ready to play from the start. Returns an empty string on success,
     // otherwise a clear error text; nothing is open after a failure.
+    // When `path` is the hinted next file (hintNext) and the device already joined it to the
+    // end of the track that just ended, the prepared track is handed over instead: it is then
+    // open, Stopped at position 0, with its own length, exactly as if opened afresh, and the
+    // next play() only makes its sound (which already runs) count.
     virtual QString open(const QByteArray& path) = 0;
     // Closes the open track and blocks until its playback thread has ended; no-op when none.
+    // Drops and frees whatever was prepared for the hint.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
@@ -48,4 +54,18 @@ public:
     // stream now playing and remembered for every later one. Returns false when the output
     // cannot take a volume.
     virtual bool setWaveVolume(std::uint32_t leftRight) = 0;
+
+    // The file the player will open and play when the open track ends by itself, or an empty
+    // path for none. Returns at once; the hint belongs to the open track (open() and close()
+    // forget it). The device may prepare that file ahead and play its first samples right
+    // after the last samples of the open track, with no gap; the open() of that path then
+    // hands it over. A hint that changes or is withdrawn drops what was prepared (and its
+    // sound, when it already plays); a prepared file that fails to open or has changed on
+    // disk is never joined, so its error shows at its open() as usual. No-op when none open.
+    virtual void hintNext(const QByteArray& path) = 0;
+
+    // Runs `handler` on the GUI thread, from its event loop, each time the open track has
+    // played to its end by itself (never after stop(), seek() or close()); an empty handler
+    // ends that. A late report for a track that is no longer open is dropped.
+    virtual void setTrackEndHandler(std::function<void()> handler) = 0;
 };

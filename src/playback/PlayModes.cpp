@@ -16,14 +16,17 @@ void TForm1::BtnModeMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
 
 void TForm1::Normal1Click() {
     BtnMode->setText(QStringLiteral("N"));
+    UpdateNextHint();
 }
 
 void TForm1::Shuffle1Click() {
     BtnMode->setText(QStringLiteral("R"));
+    UpdateNextHint();
 }
 
 void TForm1::Repeat1Click() {
     BtnMode->setText(QStringLiteral("L"));
+    UpdateNextHint();
 }
 
 void TForm1::ShowNoTrackSelected() {

@@ -48,6 +48,21 @@ int FollowingRow(int currentIndex, int count) {
     return currentIndex + 1;
 }
 
+int HintedRow(PlayMode mode, bool stoppedByUser, int currentIndex, int count) {
+    const int following = stoppedByUser ? -1 : FollowingRow(currentIndex, count);
+    switch (mode) {
+    case PlayMode::Normal:
+        return following;
+    case PlayMode::Loop:
+        // The tick's stopped handling clears the selection and runs Play: row 0.
+        return following >= 0 ? following : (count > 0 ? 0 : -1);
+    case PlayMode::Random:
+    case PlayMode::Other:
+        break;
+    }
+    return -1;
+}
+
 int RandomRow(Clock& clock, int count) {
     clock.randomize();
     return std::clamp(clock.random(count), 0, std::max(count - 1, 0));

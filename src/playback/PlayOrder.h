@@ -37,6 +37,12 @@ StepTarget NeighbourRow(int selected, int count, int delta);
 // -1 when there is none (nothing was started yet, or it was the last row).
 int FollowingRow(int currentIndex, int count);
 
+// The row the tick will start when the playing track of `currentIndex` ends by itself, or -1
+// when it starts none or cannot know it yet: in Normal mode the following row (none while
+// `stoppedByUser`); in Loop mode the following row, else row 0 (what Play starts with no row
+// selected); in Random mode none, as the pick is made at the end.
+int HintedRow(PlayMode mode, bool stoppedByUser, int currentIndex, int count);
+
 // A uniform pick over `count` rows (count > 0), the generator re-seeded from the clock first.
 // Never outside 0..count-1.
 int RandomRow(Clock& clock, int count);

@@ -4,6 +4,7 @@
 #include "main_window/TSpeedButton.h"
 #include "main_window/TYTrackBar.h"
 #include "main_window/Unit1.h"
+#include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"
 
 #include <QAction>
@@ -81,4 +82,15 @@ void TForm1::BindPlayback() {
 
     // Timer1Tick sends the tick's own errors to the error box while still guarding it.
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Tick);
+    connect(MediaPlayer1, &TMediaPlayer::TrackEnded, this, &TForm1::MediaPlayer1TrackEnd);
+
+    // Whatever changes the rows changes which file follows the playing track.
+    PlaylistModel* rows = &ListView1->Model();
+    const auto rehint = [this] { UpdateNextHint(); };
+    connect(rows, &QAbstractItemModel::rowsInserted, this, rehint);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, rehint);
+    connect(rows, &QAbstractItemModel::rowsMoved, this, rehint);
+    connect(rows, &QAbstractItemModel::modelReset, this, rehint);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, rehint);
+    connect(rows, &QAbstractItemModel::dataChanged, this, rehint);
 }

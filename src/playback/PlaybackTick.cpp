@@ -13,6 +13,8 @@
 #include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"
 
+#include <QTimer>
+
 void TForm1::Timer1Tick() {
     // A tick that falls due while another is under way (its pump, its "File not found"
     // message, or the error box of its failure) is skipped, so no second attempt starts
@@ -34,6 +36,30 @@ void TForm1::Timer1Tick() {
         }
     });
     TickRunning = false;
+    UpdateNextHint();
+}
+
+void TForm1::MediaPlayer1TrackEnd() {
+    // Off, the timer would not have fired: nothing follows (after a seek-bar release from
+    // the paused or stopped state, say). A tick under way is in its first pump, before it
+    // looks at the device, and sees the end itself.
+    if (!Timer1->isActive() || TickRunning) {
+        return;
+    }
+    Timer1->start();
+    Timer1Tick();
+}
+
+void TForm1::UpdateNextHint() {
+    QByteArray path;
+    if (Timer1->isActive() && IsMedia()) {
+        const int row =
+            HintedRow(PlayModeOf(BtnMode->text()), StoppedByUser, CurrentIndex, ListView1->Count());
+        if (row >= 0 && !ListView1->Row(row).subItems.isEmpty()) {
+            path = ListView1->Row(row).subItems.first();
+        }
+    }
+    MediaPlayer1->HintNext(path);
 }
 
 void TForm1::Timer1Timer() {

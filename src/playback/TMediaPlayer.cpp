@@ -15,7 +15,13 @@ int toInt(std::int64_t v) {
 } // namespace
 
 TMediaPlayer::TMediaPlayer(MediaDevice& device, QObject* parent)
-    : QObject(parent), device_(device) {}
+    : QObject(parent), device_(device) {
+    device_.setTrackEndHandler([this] { Q_EMIT TrackEnded(); });
+}
+
+TMediaPlayer::~TMediaPlayer() {
+    device_.setTrackEndHandler({});
+}
 
 void TMediaPlayer::requireOpen() const {
     if (!device_.isOpen())
@@ -23,6 +29,7 @@ void TMediaPlayer::requireOpen() const {
 }
 
 void TMediaPlayer::Open() {
+    hint_.clear();
     const QString error = device_.open(fileName_);
     if (!error.isEmpty() && device_.isOpen())
         device_.close();
@@ -31,7 +38,15 @@ void TMediaPlayer::Open() {
 }
 
 void TMediaPlayer::Close() {
+    hint_.clear();
     device_.close();
+}
+
+void TMediaPlayer::HintNext(const QByteArray& path) {
+    if (path == hint_)
+        return;
+    hint_ = path;
+    device_.hintNext(path);
 }
 
 void TMediaPlayer::Play() {

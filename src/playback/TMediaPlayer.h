@@ -21,6 +21,7 @@ class TMediaPlayer : public QObject {
 public:
     // `device` must outlive the player.
     explicit TMediaPlayer(MediaDevice& device, QObject* parent = nullptr);
+    ~TMediaPlayer() override;
 
     // The file the next Open opens: the path's bytes as the file system gives them.
     const QByteArray& FileName() const { return fileName_; }
@@ -61,13 +62,24 @@ public:
     bool Notify() const { return notify_; }
     void SetNotify(bool notify) { notify_ = notify; }
 
+    // Tells the device which file the tick will open and play when the open track ends by
+    // itself (empty: none known), so that it can follow without a gap. Reaches the device only
+    // when the hint changes; Open and Close forget it, as the device does.
+    void HintNext(const QByteArray& path);
+    const QByteArray& NextHint() const { return hint_; }
+
     MediaDevice& Device() const { return device_; }
+
+Q_SIGNALS:
+    // The open track has played to its end by itself (queued from the device; GUI thread).
+    void TrackEnded();
 
 private:
     void requireOpen() const;
 
     MediaDevice& device_;
     QByteArray fileName_;
+    QByteArray hint_; // the last hint the device was given for the open track
     int timeFormat_ = 0;
     bool notify_ = false;
 };

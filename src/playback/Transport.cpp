@@ -90,6 +90,7 @@ void TForm1::SetTimer1(bool on) {
     } else if (!on) {
         Timer1->stop();
     }
+    UpdateNextHint(); // what follows depends on the tick being on
 }
 
 void TForm1::ShowPicture(PictureButton* button, const char* name) {
@@ -135,6 +136,7 @@ void TForm1::PlayClick() {
         DoPlay(path, 0);
     }
     StoppedByUser = false;
+    UpdateNextHint();
 }
 
 void TForm1::ImPlayClick() {
@@ -180,6 +182,7 @@ void TForm1::ImPlayClick() {
         break;
     }
     StoppedByUser = false;
+    UpdateNextHint();
 }
 
 // ---- Pause and Stop -----------------------------------------------------------------------

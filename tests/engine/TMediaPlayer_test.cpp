@@ -63,6 +63,8 @@ TEST_F(TMediaPlayerTest, ADeviceThatFailsWithoutATextGivesUnknownErrorCode) {
         std::int64_t length() const override { return 0; }
         std::optional<DeviceMode> mode() const override { return std::nullopt; }
         bool setWaveVolume(std::uint32_t) override { return false; }
+        void hintNext(const QByteArray&) override {}
+        void setTrackEndHandler(std::function<void()>) override {}
     } mute;
     TMediaPlayer p(mute);
     EXPECT_EQ(errorOf([&] { p.Open(); }), "Unknown error code");

@@ -4,14 +4,44 @@
 
 void FakeMediaDevice::advance(std::int64_t units) {
     position_ = std::clamp<std::int64_t>(position_ + units, 0, length_);
-    if (position_ == length_) {
+    if (position_ == length_ && mode_ == DeviceMode::Playing) {
         mode_ = DeviceMode::Stopped;
+        reportEnd();
     }
 }
 
 void FakeMediaDevice::finish() {
     position_ = length_;
+    const bool wasPlaying = mode_ == DeviceMode::Playing;
     mode_ = DeviceMode::Stopped;
+    if (wasPlaying) {
+        reportEnd();
+    }
+}
+
+void FakeMediaDevice::reportEnd() {
+    const QByteArray path = path_;
+    QMetaObject::invokeMethod(
+        &events_,
+        [this, path] {
+            // A late report for a track that is no longer open is dropped.
+            if (open_ && path_ == path && mode_ == DeviceMode::Stopped && endHandler_) {
+                endHandler_();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void FakeMediaDevice::hintNext(const QByteArray& path) {
+    if (!open_) {
+        return;
+    }
+    hints.append(path);
+    hint_ = path;
+}
+
+void FakeMediaDevice::setTrackEndHandler(std::function<void()> handler) {
+    endHandler_ = std::move(handler);
 }
 
 QString FakeMediaDevice::open(const QByteArray& path) {
@@ -30,6 +60,7 @@ QString FakeMediaDevice::open(const QByteArray& path) {
     }
     open_ = true;
     path_ = path;
+    hint_.clear();
     length_ = it->length;
     position_ = 0;
     mode_ = DeviceMode::Stopped;
@@ -43,6 +74,7 @@ void FakeMediaDevice::close() {
     commands.append(QStringLiteral("close"));
     open_ = false;
     path_.clear();
+    hint_.clear();
     length_ = position_ = 0;
 }
 

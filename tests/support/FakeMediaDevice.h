@@ -1,10 +1,12 @@
 #pragma once
 // A scripted media device: files "exist" as the test declares them, with their lengths;
-// the position moves only when the test says so (advance / finish).
+// the position moves only when the test says so (advance / finish). A track that reaches its
+// end reports it through the end handler, queued on the event loop as the real device does.
 #include "platform/MediaDevice.h"
 
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <functional>
 
 class FakeMediaDevice : public MediaDevice {
@@ -16,6 +18,7 @@ public:
     QMap<QByteArray, Track> tracks;
     QList<QByteArray> opened; // every path opened, in order
     QStringList commands;     // "open", "close", "play", "pause", "stop", "seek <n>"
+    QList<QByteArray> hints;  // every hint that reached the device, in order ("" = none)
     std::uint32_t waveVolume = 0;
     int volumeCalls = 0;
     bool volumeWorks = true;
@@ -23,8 +26,10 @@ public:
 
     // Test controls.
     void advance(std::int64_t units);
-    // The track plays to its end: Stopped at the length.
+    // The track plays to its end: Stopped at the length, and the end is reported (queued).
     void finish();
+    // The hint now standing for the open track ("" when none).
+    QByteArray hint() const { return hint_; }
     void setMode(DeviceMode mode) { mode_ = mode; }
 
     QString open(const QByteArray& path) override;
@@ -38,10 +43,17 @@ public:
     std::int64_t length() const override { return length_; }
     std::optional<DeviceMode> mode() const override;
     bool setWaveVolume(std::uint32_t leftRight) override;
+    void hintNext(const QByteArray& path) override;
+    void setTrackEndHandler(std::function<void()> handler) override;
 
     QByteArray currentPath() const { return path_; }
 
 private:
+    void reportEnd();
+
+    QObject events_; // the queued end reports die with the fake
+    std::function<void()> endHandler_;
+    QByteArray hint_;
     bool open_ = false;
     QByteArray path_;
     std::int64_t length_ = 0;
