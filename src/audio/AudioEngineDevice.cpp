@@ -60,9 +60,18 @@ AudioEngineDevice::AudioEngineDevice(Options options) : options_(std::move(optio
 
 AudioEngineDevice::~AudioEngineDevice() {
     close();
+    std::lock_guard lock(spareMutex_);
+    spare_.reset();
 }
 
 QString AudioEngineDevice::open(const QByteArray& path) {
+    // The hinted file, already sounding right after the track that just ended: it is handed
+    // over as it is, not opened again.
+    if (session_ && session_->adopt(path, nextTrackId_)) {
+        ++nextTrackId_;
+        unitsPerSecond_ = extensionOf(path) == "mid" ? 8 : 1000;
+        return {};
+    }
     close();
     const auto failure = [&](const QString& reason) {
         return QStringLiteral("Cannot open \"%1\": %2").arg(QFile::decodeName(path), reason);
@@ -91,13 +100,8 @@ QString AudioEngineDevice::open(const QByteArray& path) {
     // ".mid" files count in eighths of a second, as the position display and the total
     // duration expect for exactly that extension; every other file counts milliseconds.
     unitsPerSecond_ = ext == "mid" ? 8 : 1000;
-    PlaybackSession::SinkFactory sinks = options_.sinks;
-    if (!sinks)
-        sinks = [this](const audio::PcmFormat& f, std::optional<std::uint32_t> v) {
-            return makeDefaultSink(f, v);
-        };
-    session_ = std::make_unique<PlaybackSession>(nextTrackId_++, std::move(source),
-                                                 std::move(sinks), waveVolume_);
+    audio::SessionHost& host = *this;
+    session_ = std::make_unique<PlaybackSession>(nextTrackId_++, std::move(source), host);
     return {};
 }
 
@@ -172,6 +176,70 @@ bool AudioEngineDevice::setWaveVolume(std::uint32_t leftRight) {
 
 QString AudioEngineDevice::outputName() const {
     return session_ ? QString::fromLatin1(session_->sinkName()) : QString();
+}
+
+void AudioEngineDevice::hintNext(const QByteArray& path) {
+    if (session_)
+        session_->setHint(path);
+}
+
+void AudioEngineDevice::setTrackEndHandler(std::function<void()> handler) {
+    endHandler_ = std::move(handler);
+}
+
+void AudioEngineDevice::trackEnded(std::uint64_t trackId) {
+    // Dropped with events_ when the device goes; dropped too when another track is open by the
+    // time it arrives.
+    QMetaObject::invokeMethod(
+        &events_,
+        [this, trackId] {
+            if (session_ && session_->trackId() == trackId && endHandler_)
+                endHandler_();
+        },
+        Qt::QueuedConnection);
+}
+
+std::unique_ptr<audio::AudioSource> AudioEngineDevice::openNext(const QByteArray& path) {
+    // MIDI files are not prepared ahead: their synthesizer belongs to the GUI thread.
+    const QByteArray ext = extensionOf(path);
+    if (!backends_ || !fileProblem(path).isEmpty() || ext == "mid" || ext == "midi" || ext == "rmi")
+        return nullptr;
+    std::unique_ptr<audio::AudioSource> source = backends_->newFfmpegSource();
+    if (const QString error = source->open(path); !error.isEmpty()) {
+        qCDebug(lcAudio).noquote() << "the next file cannot be prepared:" << error;
+        return nullptr;
+    }
+    return source;
+}
+
+std::unique_ptr<audio::AudioSink> AudioEngineDevice::takeSink(const audio::PcmFormat& format) {
+    const std::int64_t word = waveVolume_.load();
+    const std::optional<std::uint32_t> volume =
+        word < 0 ? std::nullopt : std::optional(static_cast<std::uint32_t>(word));
+    std::unique_ptr<audio::AudioSink> kept;
+    {
+        std::lock_guard lock(spareMutex_);
+        kept = std::move(spare_);
+        if (kept && !(spareFormat_ == format))
+            kept.reset(); // another format: a new stream
+    }
+    if (kept && kept->reusable()) {
+        if (volume)
+            kept->setVolume(*volume);
+        qCDebug(lcAudio) << "the output goes on with the next track";
+        return kept;
+    }
+    kept.reset();
+    if (options_.sinks)
+        return options_.sinks(format, volume);
+    return makeDefaultSink(format, volume);
+}
+
+void AudioEngineDevice::giveBackSink(std::unique_ptr<audio::AudioSink> sink,
+                                     const audio::PcmFormat& format) {
+    std::lock_guard lock(spareMutex_);
+    spare_ = std::move(sink);
+    spareFormat_ = format;
 }
 
 std::unique_ptr<audio::AudioSink>

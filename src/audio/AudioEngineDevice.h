@@ -8,28 +8,41 @@
 // (AudioBackends.h) is loaded then, the sound server is first asked at the first play, the
 // SoundFont is loaded with the first MIDI file. Making the device costs nothing at start.
 //
-// Threads: every MediaDevice call comes from the GUI thread. The sink factory runs on the
-// playback thread of a track; mutex_ guards what it shares with the GUI thread.
+// One output stream serves track after track: a track's session gives its output back when it
+// closes, and the next track of the same format plays through it (the connection to the sound
+// server stays too). The hinted next file is opened by the playing session's thread and joined
+// to the end of the open track; open() of that file then hands the joined track over.
+//
+// Threads: every MediaDevice call comes from the GUI thread. The SessionHost calls (the spare
+// output, opening the hinted file, the end reports) come from a track's playback thread;
+// spareMutex_ guards the spare output, the end reports reach the GUI thread through events_.
 #include "platform/MediaDevice.h"
 
 #include "audio/PlaybackSession.h"
 
+#include <QObject>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace audio {
 class AudioBackends;
 } // namespace audio
 
-class AudioEngineDevice final : public MediaDevice {
+class AudioEngineDevice final : public MediaDevice, private audio::SessionHost {
 public:
+    // Makes and starts an output for a format, with the wave volume (none: the output's own).
+    using SinkFactory = std::function<std::unique_ptr<audio::AudioSink>(
+        const audio::PcmFormat&, std::optional<std::uint32_t> volume)>;
+
     struct Options {
         // Where to look for the General MIDI SoundFont, in order; empty: the standard places.
         QStringList soundFonts;
-        // Makes the output of each track; empty: PulseAudio, or the null output when no sound
-        // server answers. Tests pass their own (a capturing sink).
-        audio::PlaybackSession::SinkFactory sinks;
+        // Makes a new output when none kept fits; empty: PulseAudio, or the null output when
+        // no sound server answers. Tests pass their own (a capturing sink).
+        SinkFactory sinks;
     };
 
     AudioEngineDevice();
@@ -47,6 +60,8 @@ public:
     std::int64_t length() const override;
     std::optional<DeviceMode> mode() const override;
     bool setWaveVolume(std::uint32_t leftRight) override;
+    void hintNext(const QByteArray& path) override;
+    void setTrackEndHandler(std::function<void()> handler) override;
 
     // The output the open track plays through once it has played ("pulseaudio", "null"), or
     // an empty string. For logs and tests.
@@ -57,6 +72,12 @@ public:
 private:
     std::unique_ptr<audio::AudioSink> makeDefaultSink(const audio::PcmFormat& format,
                                                       std::optional<std::uint32_t> volume);
+    // SessionHost: playback threads.
+    std::unique_ptr<audio::AudioSink> takeSink(const audio::PcmFormat& format) override;
+    void giveBackSink(std::unique_ptr<audio::AudioSink> sink,
+                      const audio::PcmFormat& format) override;
+    std::unique_ptr<audio::AudioSource> openNext(const QByteArray& path) override;
+    void trackEnded(std::uint64_t trackId) override;
 
     Options options_;
     // The wave-volume word for new streams; -1 while never set.
@@ -66,4 +87,11 @@ private:
     std::unique_ptr<audio::AudioBackends> backends_;
     std::unique_ptr<audio::PlaybackSession> session_; // the open track, or null
     int unitsPerSecond_ = 1000;
+
+    std::mutex spareMutex_;
+    std::unique_ptr<audio::AudioSink> spare_; // guarded by spareMutex_; an output no track uses
+    audio::PcmFormat spareFormat_;            // guarded by spareMutex_
+
+    std::function<void()> endHandler_; // GUI thread
+    QObject events_;                   // GUI thread; end reports are queued to it
 };

@@ -1,7 +1,8 @@
 #pragma once
-// Where PCM goes: one output stream per track. The playback thread of the track creates the
-// sink, starts it, writes to it and destroys it; the calls marked "any thread" may also come
-// from the GUI thread while the playback thread is inside another call.
+// Where PCM goes: one output stream, kept from track to track while the format stays. The
+// engine makes and starts it; the playback thread of one track at a time writes to it, pauses
+// and flushes it (several tracks in a row, when they join); the calls marked "any thread" may
+// also come from the GUI thread while the playback thread is inside another call.
 #include "audio/PcmFormat.h"
 
 #include <QString>
@@ -40,7 +41,8 @@ public:
     virtual void flush() = 0;
 
     // Says that no more frames follow: what is queued must be played even if it is less than
-    // the output likes to buffer. Does not block; drained() tells when all was heard.
+    // the output likes to buffer. Does not block; drained() tells when all was heard. A write
+    // after it ends the drain (more frames follow after all).
     virtual void drain() = 0;
     // True once every frame written since the last flush has been played (after drain()).
     virtual bool drained() = 0;
@@ -55,6 +57,11 @@ public:
     // Any thread. Sets the volume word (as in start()) on the running output. Returns false
     // when the output has no volume to set.
     virtual bool setVolume(std::uint32_t volume) = 0;
+
+    // Whether the next track of the same format may play through this output (paused and
+    // flushed) instead of a new one: it is still connected. The null output says no, so that
+    // a sound server that came back is used again.
+    virtual bool reusable() { return false; }
 };
 
 } // namespace audio

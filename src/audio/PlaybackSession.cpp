@@ -5,22 +5,24 @@
 #include <algorithm>
 #include <chrono>
 #include <pthread.h>
+#include <sys/stat.h>
 
 namespace audio {
 
 namespace {
 
-constexpr std::int64_t kChunkFrames = 4096; // read from the source at a time
-constexpr int kSinkWaitMs = 200;            // a safety net: the sink wakes us well before
+constexpr std::int64_t kChunkFrames = 8192; // read from the source at a time
+constexpr int kMaxChannels = 2;             // PcmFormat carries 1 or 2
+constexpr int kSinkWaitMs = 1000;           // a safety net: the sink wakes us well before
 constexpr auto kCommandTimeout = std::chrono::seconds(10);
 
 } // namespace
 
 PlaybackSession::PlaybackSession(std::uint64_t trackId, std::unique_ptr<AudioSource> source,
-                                 SinkFactory sinks, const std::atomic<std::int64_t>& volume)
-    : trackId_(trackId), length_(source->lengthFrames()), format_(source->format()),
-      volume_(volume), makeSink_(std::move(sinks)), source_(std::move(source)) {
-    chunk_.resize(static_cast<std::size_t>(kChunkFrames * format_.channels));
+                                 SessionHost& host)
+    : host_(host), source_(std::move(source)), trackId_(trackId), length_(source_->lengthFrames()),
+      format_(source_->format()) {
+    chunk_.resize(static_cast<std::size_t>(kChunkFrames * kMaxChannels));
     counting_ = true;
 }
 
@@ -32,6 +34,15 @@ PlaybackSession::~PlaybackSession() {
         post(lock, Command{Command::Quit});
     }
     thread_.join();
+}
+
+PlaybackSession::FileStamp PlaybackSession::stampOf(const QByteArray& path) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
 // ---- GUI side ----------------------------------------------------------------------------
@@ -58,6 +69,11 @@ void PlaybackSession::play() {
     std::unique_lock lock(mutex_);
     if (state_ == State::Playing)
         return;
+    if (handedOver_) { // its sound runs already: from now on it counts
+        handedOver_ = false;
+        state_ = State::Playing;
+        return;
+    }
     // From the end (played out, or sought there) it starts again; a pause resumes where it is.
     const bool rewind = state_ == State::Stopped && positionLocked() >= length_;
     state_ = State::Playing;
@@ -79,7 +95,7 @@ void PlaybackSession::pause() {
 
 void PlaybackSession::stop() {
     std::unique_lock lock(mutex_);
-    if (state_ == State::Stopped)
+    if (state_ == State::Stopped && !handedOver_ && join_ != Join::Heard)
         return;
     waitDone(lock, post(lock, Command{Command::Stop}));
 }
@@ -87,6 +103,45 @@ void PlaybackSession::stop() {
 void PlaybackSession::seek(std::int64_t frame) {
     std::unique_lock lock(mutex_);
     waitDone(lock, post(lock, Command{Command::Seek, std::clamp<std::int64_t>(frame, 0, length_)}));
+}
+
+void PlaybackSession::setHint(const QByteArray& path) {
+    std::lock_guard lock(mutex_);
+    if (path == hint_)
+        return;
+    hint_ = path;
+    ++hintSeq_;
+    if (thread_.joinable()) {
+        wake_.notify_one();
+        if (sink_)
+            sink_->interrupt();
+    }
+}
+
+bool PlaybackSession::adopt(const QByteArray& path, std::uint64_t trackId) {
+    const FileStamp now = stampOf(path);
+    std::lock_guard lock(mutex_);
+    if (join_ != Join::Heard || path != joinPath_)
+        return false;
+    if (now != joinStamp_) {
+        qCDebug(lcAudio) << "track" << trackId_ << ": the joined file changed; it is opened afresh";
+        return false;
+    }
+    qCDebug(lcAudio) << "track" << trackId << ": handed over, already playing";
+    trackId_ = trackId;
+    length_ = joinLength_;
+    format_ = joinFormat_;
+    base_ = -joinAt_; // its first frame was the output's frame joinAt_
+    ended_ = false;
+    counting_ = true;
+    state_ = State::Stopped;
+    handedOver_ = true;
+    adoptPending_ = true;
+    join_ = Join::None;
+    hint_.clear(); // the hint belonged to the track that ended
+    ++hintSeq_;
+    wake_.notify_one();
+    return true;
 }
 
 PlaybackSession::State PlaybackSession::state() const {
@@ -99,6 +154,21 @@ std::int64_t PlaybackSession::positionFrames() const {
     return positionLocked();
 }
 
+std::int64_t PlaybackSession::lengthFrames() const {
+    std::lock_guard lock(mutex_);
+    return length_;
+}
+
+PcmFormat PlaybackSession::format() const {
+    std::lock_guard lock(mutex_);
+    return format_;
+}
+
+std::uint64_t PlaybackSession::trackId() const {
+    std::lock_guard lock(mutex_);
+    return trackId_;
+}
+
 std::int64_t PlaybackSession::positionLocked() const {
     if (ended_)
         return length_;
@@ -106,6 +176,10 @@ std::int64_t PlaybackSession::positionLocked() const {
     if (state_ != State::Stopped && counting_ && sink_)
         p += sink_->playedFrames();
     return std::clamp<std::int64_t>(p, 0, length_);
+}
+
+bool PlaybackSession::flowingLocked() const {
+    return state_ == State::Playing || join_ == Join::Heard || handedOver_;
 }
 
 bool PlaybackSession::setVolume(std::uint32_t volume) {
@@ -125,17 +199,24 @@ void PlaybackSession::run() {
     for (;;) {
         Command command{Command::Play};
         bool haveCommand = false;
+        bool flowing = false;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return !commands_.empty() || state_ == State::Playing; });
+            wake_.wait(lock, [this] {
+                return !commands_.empty() || flowingLocked() || hintSeq_ != seenHintSeq_;
+            });
             if (!commands_.empty()) {
                 command = commands_.front();
                 commands_.pop_front();
                 haveCommand = true;
             }
+            flowing = flowingLocked();
         }
         if (!haveCommand) {
-            pump();
+            applyAdoption();
+            followHint();
+            if (flowing)
+                pump();
             continue;
         }
         const bool more = execute(command);
@@ -147,22 +228,35 @@ void PlaybackSession::run() {
         if (!more)
             break;
     }
-    {
-        std::lock_guard lock(mutex_);
-        sink_ = nullptr;
-    }
-    sinkOwner_.reset(); // the output goes with the thread that made it
+}
+
+AudioSource& PlaybackSession::feeding() {
+    return feedingNext_ ? *next_ : *source_;
 }
 
 bool PlaybackSession::ensureSink() {
-    if (sinkOwner_)
+    // While the joined track fills its own second output, the first one plays the reported
+    // track's last frames.
+    const PcmFormat want = secondSink_ ? source_->format() : feeding().format();
+    if (sinkOwner_ && sinkFormat_ == want)
         return true;
-    const std::int64_t volume = volume_.load();
-    sinkOwner_ = makeSink_(format_, volume < 0 ? std::nullopt
-                                               : std::optional(static_cast<std::uint32_t>(volume)));
+    if (sinkOwner_) { // made for another track's format: it goes back, a fitting one comes
+        {
+            std::lock_guard lock(mutex_);
+            sink_ = nullptr;
+        }
+        silence();
+        host_.giveBackSink(std::move(sinkOwner_), sinkFormat_);
+    }
+    sinkOwner_ = host_.takeSink(want);
     if (!sinkOwner_)
         return false;
-    qCDebug(lcAudio) << "track" << trackId_ << ": output" << sinkOwner_->name();
+    {
+        std::lock_guard lock(mutex_);
+        qCDebug(lcAudio) << "track" << trackId_ << ": output" << sinkOwner_->name();
+    }
+    sinkFormat_ = want;
+    sinkWritten_ = 0;
     sinkPaused_ = true;
     std::lock_guard lock(mutex_);
     sink_ = sinkOwner_.get();
@@ -177,6 +271,7 @@ void PlaybackSession::silence() {
         sinkPaused_ = true;
     }
     sinkOwner_->flush();
+    sinkWritten_ = 0;
 }
 
 void PlaybackSession::moveSourceTo(std::int64_t frame) {
@@ -185,9 +280,233 @@ void PlaybackSession::moveSourceTo(std::int64_t frame) {
     sourceEnded_ = !source_->seek(frame);
 }
 
+void PlaybackSession::applyAdoption() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!adoptPending_)
+            return;
+        adoptPending_ = false;
+    }
+    source_ = std::move(next_);
+    nextPath_.clear();
+    feedingNext_ = false;
+}
+
+void PlaybackSession::discardNext() {
+    if (feedingNext_) { // the reported track's frames were all read before the join
+        chunkPos_ = chunkLen_ = 0;
+        sourceEnded_ = true;
+        draining_ = false;
+    }
+    feedingNext_ = false;
+    next_.reset();
+    nextPath_.clear();
+    secondSink_.reset();
+    secondWritten_ = 0;
+    std::lock_guard lock(mutex_);
+    join_ = Join::None;
+}
+
+void PlaybackSession::unjoin() {
+    if (sinkOwner_ && !sinkPaused_) { // freeze the position before reading it
+        sinkOwner_->setPaused(true);
+        sinkPaused_ = true;
+    }
+    std::int64_t heard = 0;
+    {
+        std::lock_guard lock(mutex_);
+        heard = positionLocked();
+    }
+    silence();
+    discardNext();
+    moveSourceTo(heard);
+    std::lock_guard lock(mutex_);
+    base_ = heard;
+    counting_ = true;
+}
+
+void PlaybackSession::followHint() {
+    QByteArray hint;
+    Join join = Join::None;
+    {
+        std::lock_guard lock(mutex_);
+        if (hintSeq_ == seenHintSeq_)
+            return;
+        seenHintSeq_ = hintSeq_;
+        hint = hint_;
+        join = join_;
+    }
+    if (hint != failedPath_)
+        failedPath_.clear();
+    if (next_ && nextPath_ == hint)
+        return; // the same file again
+    switch (join) {
+    case Join::None:
+    case Join::Switching: // the first output plays out as usual
+        discardNext();
+        break;
+    case Join::Same:
+        qCDebug(lcAudio) << "the hint changed after the join: the track plays on alone";
+        unjoin();
+        break;
+    case Join::Heard: // it sounds already: the output falls quiet, the reported track stays over
+        qCDebug(lcAudio) << "the joined track was not taken: it stops";
+        silence();
+        discardNext();
+        break;
+    }
+}
+
+void PlaybackSession::prepareNext() {
+    if (next_ || feedingNext_)
+        return;
+    QByteArray hint;
+    {
+        std::lock_guard lock(mutex_);
+        if (join_ != Join::None)
+            return;
+        hint = hint_;
+    }
+    if (hint.isEmpty() || hint == failedPath_)
+        return;
+    nextStamp_ = stampOf(hint);
+    next_ = host_.openNext(hint);
+    if (!next_) {
+        failedPath_ = hint; // its open() tells why, when the tick gets there
+        return;
+    }
+    nextPath_ = hint;
+}
+
+bool PlaybackSession::joinNext() {
+    if (!next_)
+        return false;
+    if (stampOf(nextPath_) != nextStamp_) { // changed since it was opened: open it afresh
+        nextStamp_ = stampOf(nextPath_);
+        next_ = host_.openNext(nextPath_);
+        if (!next_) {
+            failedPath_ = nextPath_;
+            nextPath_.clear();
+            return false;
+        }
+    }
+    const PcmFormat next = next_->format();
+    const bool same = next == sinkFormat_;
+    if (!same) {
+        secondSink_ = host_.takeSink(next);
+        if (!secondSink_)
+            return false;
+        secondWritten_ = 0;
+        sinkOwner_->drain(); // the first output plays out what it holds
+    }
+    {
+        std::lock_guard lock(mutex_);
+        join_ = same ? Join::Same : Join::Switching;
+        joinAt_ = same ? sinkWritten_ : 0;
+        joinPath_ = nextPath_;
+        joinStamp_ = nextStamp_;
+        joinLength_ = next_->lengthFrames();
+        joinFormat_ = next;
+        qCDebug(lcAudio) << "track" << trackId_
+                         << (same ? ": the next track joins at frame"
+                                  : ": the next track gets its own output")
+                         << joinAt_;
+    }
+    feedingNext_ = true;
+    sourceEnded_ = false;
+    draining_ = false;
+    chunkPos_ = chunkLen_ = 0;
+    return true;
+}
+
+void PlaybackSession::checkJoinHeard() {
+    std::uint64_t id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (join_ != Join::Same || !sink_ || sink_->playedFrames() < joinAt_)
+            return;
+        join_ = Join::Heard;
+        state_ = State::Stopped;
+        ended_ = true;
+        base_ = length_;
+        id = trackId_;
+    }
+    host_.trackEnded(id);
+}
+
+void PlaybackSession::feedSecondSink() {
+    AudioSink& second = *secondSink_;
+    for (;;) {
+        if (chunkPos_ == chunkLen_ && !sourceEnded_) {
+            const std::int64_t frames = next_->read(chunk_.data(), kChunkFrames);
+            chunkPos_ = 0;
+            chunkChannels_ = next_->format().channels;
+            chunkLen_ = static_cast<std::size_t>(frames * chunkChannels_);
+            sourceEnded_ = frames == 0;
+        }
+        if (chunkPos_ >= chunkLen_)
+            break;
+        const auto channels = static_cast<std::size_t>(chunkChannels_);
+        const std::int64_t written =
+            second.write(chunk_.data() + chunkPos_,
+                         static_cast<std::int64_t>((chunkLen_ - chunkPos_) / channels));
+        if (written < 0) { // its output failed: the first one ends the track as usual
+            discardNext();
+            return;
+        }
+        chunkPos_ += static_cast<std::size_t>(written) * channels;
+        secondWritten_ += written;
+        if (written == 0)
+            break;
+    }
+    if (!sinkOwner_->drained()) {
+        sinkOwner_->wait(waitMs());
+        return;
+    }
+    // The first output has played out: the second starts at once, the first goes back.
+    second.setPaused(false);
+    if (sourceEnded_ && chunkPos_ >= chunkLen_)
+        second.drain(); // all of a short track is in it: play it even below the prebuffer
+    std::unique_ptr<AudioSink> first = std::move(sinkOwner_);
+    const PcmFormat firstFormat = sinkFormat_;
+    sinkOwner_ = std::move(secondSink_);
+    sinkWritten_ = secondWritten_;
+    sinkPaused_ = false;
+    std::uint64_t id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        sinkFormat_ = joinFormat_;
+        sink_ = sinkOwner_.get();
+        join_ = Join::Heard;
+        state_ = State::Stopped;
+        ended_ = true;
+        base_ = length_;
+        id = trackId_;
+    }
+    first->setPaused(true);
+    first->flush();
+    host_.giveBackSink(std::move(first), firstFormat);
+    host_.trackEnded(id);
+}
+
+int PlaybackSession::waitMs() {
+    std::lock_guard lock(mutex_);
+    if (join_ != Join::Same || !sink_)
+        return kSinkWaitMs;
+    // Wake up when the join is heard, to report the end of the track on time.
+    const std::int64_t left = joinAt_ - sink_->playedFrames();
+    return static_cast<int>(
+        std::clamp<std::int64_t>(left * 1000 / std::max(1, sinkFormat_.rate) + 1, 1, kSinkWaitMs));
+}
+
 bool PlaybackSession::execute(const Command& c) {
+    applyAdoption();
     switch (c.kind) {
     case Command::Play:
+        if (c.frame == 0 && (feedingNext_ || next_)) { // a joined track that sounds goes first
+            silence();
+            discardNext();
+        }
         if (!ensureSink()) {
             endTrack();
             return true;
@@ -220,6 +539,7 @@ bool PlaybackSession::execute(const Command& c) {
             std::lock_guard lock(mutex_);
             target = positionLocked();
         }
+        discardNext(); // prepared again from the hint once it plays
         silence();
         moveSourceTo(target);
         std::lock_guard lock(mutex_);
@@ -227,10 +547,19 @@ bool PlaybackSession::execute(const Command& c) {
         state_ = State::Stopped;
         ended_ = false;
         counting_ = true;
+        handedOver_ = false;
         return true;
     }
     case Command::Quit:
+        discardNext();
         silence();
+        if (sinkOwner_) {
+            {
+                std::lock_guard lock(mutex_);
+                sink_ = nullptr;
+            }
+            host_.giveBackSink(std::move(sinkOwner_), sinkFormat_);
+        }
         return false;
     }
     return true;
@@ -241,30 +570,48 @@ void PlaybackSession::pump() {
         endTrack();
         return;
     }
-    AudioSink& sink = *sinkOwner_;
     if (sinkPaused_) {
-        sink.setPaused(false);
+        sinkOwner_->setPaused(false);
         sinkPaused_ = false;
     }
+    prepareNext();
+    Join join = Join::None;
+    {
+        std::lock_guard lock(mutex_);
+        join = join_;
+    }
+    if (join == Join::Same)
+        checkJoinHeard();
+    if (join == Join::Switching) {
+        feedSecondSink();
+        return;
+    }
+    AudioSink& sink = *sinkOwner_;
     if (chunkPos_ == chunkLen_ && !sourceEnded_) {
-        const std::int64_t frames = source_->read(chunk_.data(), kChunkFrames);
+        AudioSource& source = feeding();
+        const std::int64_t frames = source.read(chunk_.data(), kChunkFrames);
         chunkPos_ = 0;
-        chunkLen_ = static_cast<std::size_t>(frames * format_.channels);
+        chunkChannels_ = source.format().channels;
+        chunkLen_ = static_cast<std::size_t>(frames * chunkChannels_);
         sourceEnded_ = frames == 0;
     }
+    // All of the reported track is written: the hinted one follows in the same output.
+    if (chunkPos_ == chunkLen_ && sourceEnded_ && !feedingNext_ && joinNext())
+        return;
     if (chunkPos_ < chunkLen_) {
-        const auto channels = static_cast<std::size_t>(format_.channels);
+        const auto channels = static_cast<std::size_t>(chunkChannels_);
         const std::int64_t written =
             sink.write(chunk_.data() + chunkPos_,
                        static_cast<std::int64_t>((chunkLen_ - chunkPos_) / channels));
         if (written < 0) {
-            qCDebug(lcAudio) << "track" << trackId_ << ": the output failed; the track ends";
+            qCDebug(lcAudio) << "the output failed; the track ends";
             endTrack();
             return;
         }
         chunkPos_ += static_cast<std::size_t>(written) * channels;
+        sinkWritten_ += written;
         if (written == 0)
-            sink.wait(kSinkWaitMs);
+            sink.wait(waitMs());
         return;
     }
     // Everything is written: let the output play it out, then the track has ended.
@@ -275,22 +622,41 @@ void PlaybackSession::pump() {
     if (sink.drained())
         endTrack();
     else
-        sink.wait(kSinkWaitMs);
+        sink.wait(waitMs());
 }
 
 void PlaybackSession::endTrack() {
+    std::uint64_t id = 0;
+    bool report = false;
+    bool joinedRanOut = false;
     {
         std::lock_guard lock(mutex_);
-        if (state_ != State::Playing || !commands_.empty())
-            return; // a command came first; it decides
-        state_ = State::Stopped;
-        ended_ = true;
-        base_ = length_;
+        if (join_ == Join::Heard) { // the joined track played out, never handed over
+            joinedRanOut = true;
+        } else if (handedOver_) { // handed over, and over before play(): it stays at its end
+            handedOver_ = false;
+            ended_ = true;
+            base_ = length_;
+            report = true;
+            id = trackId_;
+        } else {
+            if (state_ != State::Playing || !commands_.empty())
+                return; // a command came first; it decides
+            state_ = State::Stopped;
+            ended_ = true;
+            base_ = length_;
+            report = true;
+            id = trackId_;
+        }
     }
+    if (joinedRanOut)
+        discardNext();
     if (sinkOwner_ && !sinkPaused_) {
         sinkOwner_->setPaused(true);
         sinkPaused_ = true;
     }
+    if (report)
+        host_.trackEnded(id);
 }
 
 } // namespace audio

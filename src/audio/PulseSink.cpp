@@ -10,8 +10,8 @@ namespace audio {
 
 namespace {
 
-constexpr int kBufferMs = 500;  // what the server holds for us: few wake-ups, little CPU
-constexpr int kRequestMs = 125; // the server asks for more when this much has room
+constexpr int kBufferMs = 2000; // what the server holds for us: few wake-ups, little CPU
+constexpr int kRequestMs = 500; // the server asks for more when this much has room
 
 // The wave-volume word to a stream volume: 0..0xFFFF maps linearly onto 0..100 %.
 pa_cvolume toStreamVolume(std::uint32_t word, int channels) {
@@ -111,6 +111,7 @@ std::int64_t PulseSink::write(const std::int16_t* data, std::int64_t frames) {
         std::min<std::int64_t>(frames, static_cast<std::int64_t>(room / format_.bytesPerFrame()));
     if (n <= 0)
         return 0;
+    cancelDrain(); // more frames follow after all (the next track joined)
     if (pa_stream_write(stream_, data, static_cast<std::size_t>(n) * format_.bytesPerFrame(),
                         nullptr, 0, PA_SEEK_RELATIVE) < 0) {
         conn_->failure("cannot write to the playback stream");
@@ -209,6 +210,11 @@ std::int64_t PulseSink::playedFrames() {
         lastPlayed_ = std::clamp(written_ - inFlight, lastPlayed_, written_);
     }
     return lastPlayed_;
+}
+
+bool PulseSink::reusable() {
+    PulseLocked locked(*conn_);
+    return !failed() && pa_context_get_state(conn_->context()) == PA_CONTEXT_READY;
 }
 
 void PulseSink::interrupt() {

@@ -1,6 +1,7 @@
 #pragma once
-// The PulseAudio output: one playback stream per track on the engine's connection, named after
-// the application, with the wave volume as the stream volume (what the desktop mixer shows).
+// The PulseAudio output: one playback stream on the engine's connection, named after the
+// application, with the wave volume as the stream volume (what the desktop mixer shows). The
+// engine keeps it from track to track while the format stays the same, across pauses too.
 //
 // Threads: the playback thread makes every call; playedFrames(), interrupt() and setVolume()
 // may come from any thread. All state below is guarded by the connection's main-loop lock,
@@ -34,6 +35,7 @@ public:
     std::int64_t playedFrames() override;
     void interrupt() override;
     bool setVolume(std::uint32_t volume) override;
+    bool reusable() override;
 
 private:
     bool failed() const;

@@ -1,0 +1,263 @@
+// One track after the other without a gap, on the real engine with capturing outputs: the
+// hinted file is joined to the end of the open track in the same output (or in a new one for
+// another format), open() of that file hands the joined track over with the same modes,
+// lengths and positions as a fresh open, and every way a hint turns out wrong drops it.
+#include "engine/EngineFixture.h"
+
+#include "audio/NullSink.h"
+
+#include <QDir>
+#include <memory>
+
+namespace {
+
+// The null output, keeping a copy of what was heard: every frame it accepted, less those a
+// flush dropped before they were played. Each one made is an "output". Its buffer is long, so
+// that the join is written well before it is heard.
+class CapturingSink : public audio::NullSink {
+public:
+    CapturingSink(std::shared_ptr<std::vector<std::int16_t>> out, bool reusable)
+        : NullSink(1000), out_(std::move(out)), reusable_(reusable) {}
+    QString start(const audio::PcmFormat& format, std::optional<std::uint32_t> volume) override {
+        channels_ = format.channels;
+        return NullSink::start(format, volume);
+    }
+    std::int64_t write(const std::int16_t* data, std::int64_t frames) override {
+        const std::int64_t taken = NullSink::write(data, frames);
+        if (taken > 0) {
+            out_->insert(out_->end(), data, data + taken * channels_);
+            written_ += taken;
+        }
+        return taken;
+    }
+    void flush() override {
+        const std::int64_t unheard = written_ - playedFrames();
+        out_->resize(out_->size() - static_cast<std::size_t>(unheard * channels_));
+        written_ = 0;
+        NullSink::flush();
+    }
+    bool reusable() override { return reusable_; } // as a connected stream
+
+private:
+    std::shared_ptr<std::vector<std::int16_t>> out_;
+    bool reusable_;
+    int channels_ = 2;
+    std::int64_t written_ = 0; // frames since the last flush
+};
+
+// Threads of this process that play a track.
+int playbackThreads() {
+    int n = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "tovix-play")
+            ++n;
+    }
+    return n;
+}
+
+class GaplessTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        device.setTrackEndHandler([this] { ++ends; });
+    }
+
+    // A WAV of samples that never repeat, so that a frame dropped, doubled or out of place
+    // shows; returns its samples.
+    std::vector<std::int16_t> makeRamp(const QString& name, double seconds, int rate = 44100,
+                                       int channels = 2, std::uint32_t seed = 0) {
+        auto samples = testaudio::ramp(channels, static_cast<std::size_t>(rate * seconds));
+        for (auto& s : samples)
+            s = static_cast<std::int16_t>(s ^ seed);
+        EXPECT_TRUE(testaudio::writeFile(path(name), testaudio::wavBytes(rate, channels, samples)));
+        return samples;
+    }
+    // Plays `first` with `next` hinted until the first track is over.
+    void playUntilTheEnd(const QString& first, const QString& next) {
+        ASSERT_EQ(device.open(bytes(first)), QString());
+        device.play();
+        device.hintNext(bytes(next));
+        ASSERT_TRUE(waitFor([&] { return ends == 1; }));
+        EXPECT_EQ(device.mode(), DeviceMode::Stopped);
+        EXPECT_EQ(device.position(), device.length());
+    }
+    std::size_t outputs() const { return captured.size(); }
+    const std::vector<std::int16_t>& output(std::size_t i) const { return *captured.at(i); }
+
+    std::vector<std::shared_ptr<std::vector<std::int16_t>>> captured;
+    AudioEngineDevice device{AudioEngineDevice::Options{
+        {}, [this](const audio::PcmFormat& format, std::optional<std::uint32_t> volume) {
+            captured.push_back(std::make_shared<std::vector<std::int16_t>>());
+            auto sink = std::make_unique<CapturingSink>(captured.back(), reuse);
+            sink->start(format, volume);
+            return sink;
+        }}};
+    int ends = 0;
+    bool reuse = true; // outputs are kept for the next track
+};
+
+TEST_F(GaplessTest, TheHintedTrackFollowsInTheSameOutputAndIsHandedOver) {
+    std::vector<std::int16_t> both = makeRamp("a.wav", 0.7);
+    const std::vector<std::int16_t> b = makeRamp("b.wav", 0.6, 44100, 2, 0x5a5a);
+    both.insert(both.end(), b.begin(), b.end());
+
+    playUntilTheEnd("a.wav", "b.wav");
+    ASSERT_EQ(device.open(bytes("b.wav")), QString()); // handed over
+    EXPECT_EQ(device.mode(), DeviceMode::Stopped);
+    EXPECT_EQ(device.position(), 0);
+    EXPECT_EQ(device.length(), 600);
+    device.play();
+    EXPECT_EQ(device.mode(), DeviceMode::Playing);
+    EXPECT_LT(device.position(), 300); // counted from its own start, already running
+    ASSERT_TRUE(waitFor([&] { return ends == 2; }));
+    EXPECT_EQ(device.position(), device.length());
+
+    ASSERT_EQ(outputs(), 1u);
+    ASSERT_EQ(output(0).size(), both.size());
+    EXPECT_TRUE(output(0) == both); // not a frame lost, doubled or moved at the join
+
+    // Played again after its end, the handed-over track starts over like any other.
+    device.play();
+    ASSERT_TRUE(waitFor([&] { return ends == 3; }));
+    EXPECT_EQ(output(0).size(), both.size() + b.size());
+}
+
+TEST_F(GaplessTest, AnotherFormatGetsItsOwnOutputRightAfterTheFirst) {
+    const std::vector<std::int16_t> a = makeRamp("a.wav", 0.5);
+    const std::vector<std::int16_t> b = makeRamp("b.wav", 0.4, 48000, 1);
+    playUntilTheEnd("a.wav", "b.wav");
+    ASSERT_EQ(outputs(), 2u);
+    ASSERT_EQ(device.open(bytes("b.wav")), QString());
+    EXPECT_EQ(device.length(), 400);
+    device.play();
+    ASSERT_TRUE(waitFor([&] { return ends == 2; }));
+    EXPECT_TRUE(output(0) == a);
+    EXPECT_TRUE(output(1) == b);
+}
+
+TEST_F(GaplessTest, OneOutputServesTrackAfterTrackOfTheSameFormat) {
+    makeRamp("a.wav", 0.3);
+    makeRamp("b.wav", 0.3);
+    makeRamp("m.wav", 0.3, 22050, 1);
+    for (const char* name : {"a.wav", "b.wav", "a.wav"}) { // opened afresh each time
+        ASSERT_EQ(device.open(bytes(name)), QString());
+        device.play();
+        device.pause();
+        device.play();
+        device.seek(100);
+        device.play();
+        ASSERT_TRUE(waitFor([&] { return device.mode() == DeviceMode::Stopped; }));
+    }
+    EXPECT_EQ(outputs(), 1u);
+    ASSERT_EQ(device.open(bytes("m.wav")), QString());
+    device.play();
+    ASSERT_TRUE(waitFor([&] { return device.position() > 0; }));
+    EXPECT_EQ(outputs(), 2u);
+    device.close();
+    EXPECT_EQ(playbackThreads(), 0);
+}
+
+// A hint that turns out wrong after the next track's first frames were written behind the
+// open one's last: they are never heard.
+TEST_F(GaplessTest, AJoinDroppedBeforeItIsHeardLeavesNoTrace) {
+    const std::vector<std::int16_t> a = makeRamp("a.wav", 1.5);
+    makeRamp("b.wav", 0.5, 44100, 2, 0x1111);
+    makeRamp("c.wav", 0.5, 44100, 2, 0x2222);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool playsOut; // the open track plays on to its end
+    };
+    const Case cases[] = {
+        {"hint withdrawn", [&] { device.hintNext({}); }, true},
+        {"hint changed to a missing file", [&] { device.hintNext(bytes("gone.wav")); }, true},
+        {"stop", [&] { device.stop(); }, false},
+        {"another file opened", [&] { ASSERT_EQ(device.open(bytes("c.wav")), QString()); }, false},
+        {"closed", [&] { device.close(); }, false},
+    };
+    reuse = false; // each case has an output of its own
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t mine = outputs();
+        ends = 0;
+        ASSERT_EQ(device.open(bytes("a.wav")), QString());
+        device.play();
+        device.hintNext(bytes("b.wav"));
+        ASSERT_TRUE(waitFor([&] { return outputs() > mine && output(mine).size() > a.size(); }))
+            << "never joined";
+        c.act();
+        if (c.playsOut) {
+            ASSERT_TRUE(waitFor([&] { return ends == 1; }));
+            QTest::qWait(50);
+        }
+        const std::vector<std::int16_t>& heard = output(mine);
+        ASSERT_LE(heard.size(), a.size());
+        EXPECT_TRUE(std::equal(heard.begin(), heard.end(), a.begin()));
+        if (c.playsOut) {
+            EXPECT_EQ(heard.size(), a.size());
+        }
+    }
+}
+
+TEST_F(GaplessTest, AHintedFileThatCannotBeOpenedIsNotJoinedAndFailsAtItsOpen) {
+    const std::vector<std::int16_t> a = makeRamp("a.wav", 0.5);
+    ASSERT_TRUE(testaudio::writeFile(path("damaged.mp3"), QByteArray(4000, '\x55')));
+    reuse = false;
+    for (const char* name : {"gone.wav", "damaged.mp3"}) {
+        SCOPED_TRACE(name);
+        const std::size_t mine = outputs();
+        ends = 0;
+        playUntilTheEnd("a.wav", name);
+        QTest::qWait(50);
+        EXPECT_TRUE(output(mine) == a);
+        EXPECT_NE(device.open(bytes(name)), QString());
+        EXPECT_FALSE(device.isOpen());
+    }
+}
+
+TEST_F(GaplessTest, ASeekAfterTheJoinWasWrittenPlaysTheTrackOnAndJoinsAgain) {
+    std::vector<std::int16_t> a = makeRamp("a.wav", 0.4);
+    const std::vector<std::int16_t> b = makeRamp("b.wav", 0.4, 44100, 2, 0x3333);
+    ASSERT_EQ(device.open(bytes("a.wav")), QString());
+    device.play();
+    device.hintNext(bytes("b.wav"));
+    // Within the output's buffer of the end, b's first frames are written after a's last.
+    ASSERT_TRUE(waitFor([&] { return outputs() > 0 && output(0).size() > a.size(); }));
+    device.seek(200);
+    device.play();
+    ASSERT_TRUE(waitFor([&] { return ends == 1; }));
+    ASSERT_EQ(device.open(bytes("b.wav")), QString());
+    device.play();
+    ASSERT_TRUE(waitFor([&] { return ends == 2; }));
+    // After the seek: a from 200 ms on, then all of b.
+    const std::vector<std::int16_t>& heard = output(0);
+    std::vector<std::int16_t> tail(a.begin() + 8820 * 2, a.end());
+    tail.insert(tail.end(), b.begin(), b.end());
+    ASSERT_GE(heard.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), heard.end() - std::ptrdiff_t(tail.size())));
+}
+
+TEST_F(GaplessTest, AJoinedTrackNotTakenFallsQuietAndAChangedFileIsOpenedAfresh) {
+    makeRamp("a.wav", 0.4);
+    makeRamp("b.wav", 1.0, 44100, 2, 0x4444);
+    playUntilTheEnd("a.wav", "b.wav");
+    // The tick decided otherwise (the hint goes): the joined sound stops at once.
+    device.hintNext({});
+    QTest::qWait(30);
+    const std::size_t heard = output(0).size();
+    QTest::qWait(100);
+    EXPECT_EQ(output(0).size(), heard);
+    EXPECT_EQ(device.mode(), DeviceMode::Stopped);
+    EXPECT_EQ(device.position(), device.length());
+
+    // Changed on disk after the join: not handed over, opened afresh with its new length.
+    ends = 0;
+    playUntilTheEnd("a.wav", "b.wav");
+    makeRamp("b.wav", 0.3, 44100, 2, 0x5555);
+    ASSERT_EQ(device.open(bytes("b.wav")), QString());
+    EXPECT_EQ(device.length(), 300);
+    device.close();
+    EXPECT_EQ(playbackThreads(), 0);
+}
+
+} // namespace
