@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Silence at the join of two tracks, heard at the sound server: a 440 Hz tone is split in two
+files (two WAV files; two MP3 files, whose encoder delay and padding the files declare; and a
+44.1 kHz WAV followed by a 48 kHz one), each pair is given to the player on its command line (so
+it plays at once, in Normal mode), the monitor of the server's default sink is recorded with
+parec, and the longest run of silent samples between the first and the last sound is reported,
+in milliseconds. Several players can be measured in one run, side by side.
+
+Needs a display and a PulseAudio server whose default sink is a null sink that nothing else
+plays to (scripts/bench-playback.sh sets both up).
+
+    bench/track_joins.py LABEL=<folder with tovix and libtovix_audio.so> ...
+Goals: 0 ms for WAV/WAV, below 5 ms for MP3/MP3, below 30 ms across sample rates.
+"""
+import array
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+RATE = 44100  # the monitor is recorded at this rate
+SILENT = 64   # a sample this close to 0 counts as silence (the tone's peak is 16384)
+HALF_S = 3.0  # each half of the tone
+
+
+def make_pairs(folder: str) -> dict:
+    def ff(*args):
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", *args], check=True)
+
+    tone = lambda rate: ["-f", "lavfi", "-i", f"sine=frequency=440:sample_rate={rate}:duration={2 * HALF_S}"]
+    half = lambda n: ["-ss", str(n * HALF_S), "-t", str(HALF_S)]
+    pairs = {}
+    for n in (0, 1):
+        ff(*tone(44100), *half(n), "-ac", "2", "-c:a", "pcm_s16le", f"{folder}/w{n}.wav")
+        ff(*tone(44100), *half(n), "-ac", "2", "-c:a", "libmp3lame", "-b:a", "192k",
+           f"{folder}/m{n}.mp3")
+    ff(*tone(48000), *half(1), "-ac", "2", "-c:a", "pcm_s16le", f"{folder}/r1.wav")
+    pairs["WAV + WAV"] = [f"{folder}/w0.wav", f"{folder}/w1.wav"]
+    pairs["MP3 + MP3"] = [f"{folder}/m0.mp3", f"{folder}/m1.mp3"]
+    pairs["WAV 44.1 kHz + WAV 48 kHz"] = [f"{folder}/w0.wav", f"{folder}/r1.wav"]
+    return pairs
+
+
+def longest_silence_ms(raw: bytes) -> float:
+    samples = array.array("h")
+    samples.frombytes(raw[: len(raw) // 4 * 4])
+    left = samples[0::2]
+    loud = [i for i in range(len(left)) if abs(left[i]) > SILENT]
+    if not loud:
+        return float("nan")
+    longest = run = 0
+    for s in left[loud[0]: loud[-1] + 1]:
+        run = run + 1 if abs(s) <= SILENT else 0
+        longest = max(longest, run)
+    return 1000.0 * longest / RATE
+
+
+def measure(folder: str, files: list) -> float:
+    exe_dir = tempfile.mkdtemp(prefix="tovix-joins-")
+    try:
+        for name in ("tovix", "libtovix_audio.so", "libtovix_midi.so"):
+            if os.path.exists(os.path.join(folder, name)):
+                shutil.copy2(os.path.join(folder, name), exe_dir)
+        recorder = subprocess.Popen(
+            ["parec", "-d", "@DEFAULT_MONITOR@", "--raw", "--format=s16le", f"--rate={RATE}",
+             "--channels=2", "--latency-msec=20"], stdout=subprocess.PIPE)
+        time.sleep(0.5)
+        player = subprocess.Popen([os.path.join(exe_dir, "tovix"), *files],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(2 * HALF_S + 4.0)
+        player.send_signal(signal.SIGTERM)
+        try:
+            player.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            player.kill()
+            player.wait()
+        recorder.send_signal(signal.SIGTERM)
+        raw = recorder.communicate(timeout=10)[0]
+        return longest_silence_ms(raw)
+    finally:
+        shutil.rmtree(exe_dir, ignore_errors=True)
+
+
+def main() -> int:
+    players = [arg.split("=", 1) for arg in sys.argv[1:]]
+    if not players or any(len(p) != 2 for p in players):
+        print(__doc__, file=sys.stderr)
+        return 2
+    with tempfile.TemporaryDirectory() as folder:
+        pairs = make_pairs(folder)
+        results = {label: {name: measure(path, files) for name, files in pairs.items()}
+                   for label, path in players}
+    print("longest silence at the join (ms)")
+    print(f"{'':28}" + "".join(f"{label:>12}" for label, _ in players))
+    for name in pairs:
+        print(f"{name:28}" + "".join(f"{results[label][name]:12.1f}" for label, _ in players))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Playback measurements of two builds side by side, in one run, on a private PulseAudio with a
+# null sink and a virtual display: the silence at the join of two tracks (bench/track_joins.py)
+# and the CPU, wake-ups and memory of the player while it plays an MP3 (bench/playback_cpu.py,
+# with FFmpeg's player as a reference).
+#   scripts/bench-playback.sh <folder of the "before" build> [<folder of the "after" build>]
+# A folder holds tovix and libtovix_audio.so, as a release build tree does. The "before" build
+# is typically main's, made first with
+#   git archive main | tar -x -C /tmp/before && cmake -S /tmp/before -B /tmp/before/build \
+#     -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build /tmp/before/build
+# CPU_SECONDS (default 60) sets how long each player is measured.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+before=$(cd "$1" && pwd)
+after=$(cd "${2:-build/release}" && pwd)
+
+export HEADLESS_DIR=$(mktemp -d /tmp/tovix-bench.XXXXXX)
+. scripts/headless.sh
+cleanup() {
+  headless_stop
+  rm -rf "$HEADLESS_DIR"
+}
+trap cleanup EXIT
+headless_start_display
+headless_start_buses
+headless_start_sound --private
+
+python3 bench/track_joins.py before="$before" after="$after"
+python3 bench/playback_cpu.py --seconds "${CPU_SECONDS:-60}" before="$before" after="$after" ffplay
