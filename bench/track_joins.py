@@ -22,7 +22,7 @@ import tempfile
 import time
 
 RATE = 44100  # the monitor is recorded at this rate
-SILENT = 64   # a sample this close to 0 counts as silence (the tone's peak is 16384)
+SILENT = 64   # a sample this close to 0 counts as silence (the tone's peak is 4096)
 HALF_S = 3.0  # each half of the tone
 
 
@@ -64,6 +64,9 @@ def measure(folder: str, files: list) -> float:
         for name in ("tovix", "libtovix_audio.so", "libtovix_midi.so"):
             if os.path.exists(os.path.join(folder, name)):
                 shutil.copy2(os.path.join(folder, name), exe_dir)
+        # The loudest volume step, so that the tone stands well above the silence threshold.
+        with open(os.path.join(exe_dir, "Tovix.ini"), "w") as ini:
+            ini.write("[Option]\r\nVolume=20\r\n")
         recorder = subprocess.Popen(
             ["parec", "-d", "@DEFAULT_MONITOR@", "--raw", "--format=s16le", f"--rate={RATE}",
              "--channels=2", "--latency-msec=20"], stdout=subprocess.PIPE)
