@@ -38,6 +38,8 @@ public:
     std::int64_t length() const override { return 0; }
     std::optional<DeviceMode> mode() const override { return std::nullopt; }
     bool setWaveVolume(std::uint32_t) override { return true; }
+    void hintNext(const QByteArray&) override {}
+    void setTrackEndHandler(std::function<void()>) override {}
 };
 
 // The main window on an executable path in a temporary folder (its settings go there).
