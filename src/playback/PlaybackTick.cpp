@@ -55,8 +55,8 @@ void TForm1::UpdateNextHint() {
     if (Timer1->isActive() && IsMedia()) {
         const int row =
             HintedRow(PlayModeOf(BtnMode->text()), StoppedByUser, CurrentIndex, ListView1->Count());
-        if (row >= 0 && !ListView1->Row(row).subItems.isEmpty()) {
-            path = ListView1->Row(row).subItems.first();
+        if (row >= 0) {
+            path = ListView1->Row(row).path(); // empty for a row without a path
         }
     }
     MediaPlayer1->HintNext(path);
