@@ -3,6 +3,7 @@
 #include "audio/AudioBackends.h"
 #include "audio/AudioLog.h"
 #include "audio/NullSink.h"
+#include "playback/DeviceUnits.h"
 
 #include <QFile>
 #include <cerrno>
@@ -15,13 +16,10 @@ using audio::PlaybackSession;
 
 namespace {
 
-// The lower-cased extension of the file-name part of `path`, without the dot.
-QByteArray extensionOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    const qsizetype dot = path.lastIndexOf('.');
-    if (dot <= slash + 1) // no dot in the name, or only a leading one
-        return {};
-    return path.mid(dot + 1).toLower();
+// Whether `path` plays through the MIDI source: ".mid", ".midi" or ".rmi", in any case.
+bool isMidiFile(const QByteArray& path) {
+    const QByteArray ext = FileExtension(path);
+    return ext == ".MID" || ext == ".MIDI" || ext == ".RMI";
 }
 
 // Why `path` cannot be a track, from the file system alone; empty when it may be one.
@@ -69,12 +67,15 @@ QString AudioEngineDevice::open(const QByteArray& path) {
     // over as it is, not opened again.
     if (session_ && session_->adopt(path, nextTrackId_)) {
         ++nextTrackId_;
-        unitsPerSecond_ = extensionOf(path) == "mid" ? 8 : 1000;
+        unitsPerSecond_ = DeviceUnitsPerSecond(path);
         return {};
     }
     close();
     const auto failure = [&](const QString& reason) {
-        return QStringLiteral("Cannot open \"%1\": %2").arg(QFile::decodeName(path), reason);
+        const QString text =
+            QStringLiteral("Cannot open \"%1\": %2").arg(QFile::decodeName(path), reason);
+        qCDebug(lcAudio).noquote() << text;
+        return text;
     };
     if (const QString problem = fileProblem(path); !problem.isEmpty())
         return failure(problem);
@@ -88,18 +89,17 @@ QString AudioEngineDevice::open(const QByteArray& path) {
             options_.soundFonts = backends_->standardSoundFonts();
     }
 
-    const QByteArray ext = extensionOf(path);
     std::unique_ptr<audio::AudioSource> source;
-    if (ext == "mid" || ext == "midi" || ext == "rmi")
+    if (isMidiFile(path))
         source = backends_->newMidiSource(options_.soundFonts);
     else
         source = backends_->newFfmpegSource();
     if (const QString error = source->open(path); !error.isEmpty())
         return failure(error);
 
-    // ".mid" files count in eighths of a second, as the position display and the total
-    // duration expect for exactly that extension; every other file counts milliseconds.
-    unitsPerSecond_ = ext == "mid" ? 8 : 1000;
+    // The one rule of the device's units, shared with the position display and the total
+    // duration: ".mid" files count in eighths of a second, every other file milliseconds.
+    unitsPerSecond_ = DeviceUnitsPerSecond(path);
     audio::SessionHost& host = *this;
     session_ = std::make_unique<PlaybackSession>(nextTrackId_++, std::move(source), host);
     return {};
@@ -201,8 +201,7 @@ void AudioEngineDevice::trackEnded(std::uint64_t trackId) {
 
 std::unique_ptr<audio::AudioSource> AudioEngineDevice::openNext(const QByteArray& path) {
     // MIDI files are not prepared ahead: their synthesizer belongs to the GUI thread.
-    const QByteArray ext = extensionOf(path);
-    if (!backends_ || !fileProblem(path).isEmpty() || ext == "mid" || ext == "midi" || ext == "rmi")
+    if (!backends_ || !fileProblem(path).isEmpty() || isMidiFile(path))
         return nullptr;
     std::unique_ptr<audio::AudioSource> source = backends_->newFfmpegSource();
     if (const QString error = source->open(path); !error.isEmpty()) {

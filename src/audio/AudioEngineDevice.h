@@ -66,7 +66,8 @@ public:
     // The output the open track plays through once it has played ("pulseaudio", "null"), or
     // an empty string. For logs and tests.
     QString outputName() const;
-    // Device units per second of the open track: 8 for ".mid" files, else 1000.
+    // Device units per second of the open track (playback/DeviceUnits.h): 8 for ".mid"
+    // files, else 1000.
     int unitsPerSecond() const { return unitsPerSecond_; }
 
 private:

@@ -6,8 +6,8 @@
 #include "main_window/TTrackBar.h"
 #include "main_window/TYTrackBar.h"
 #include "main_window/Unit1.h"
+#include "playback/DeviceUnits.h"
 #include "playback/PlayOrder.h"
-#include "playback/PositionDisplay.h"
 #include "playback/TMediaPlayer.h"
 #include "playlist/PathRules.h"
 #include "playlist/TListView.h"
@@ -84,7 +84,7 @@ double MprisPlayer::volume() const {
 }
 
 qint64 MprisPlayer::microsecondsPerUnit() const {
-    return IsMidiFileName(form_.MediaPlayer1->FileName()) ? 125'000 : 1'000;
+    return 1'000'000 / DeviceUnitsPerSecond(form_.MediaPlayer1->FileName());
 }
 
 qint64 MprisPlayer::positionUs() const {

@@ -1,5 +1,7 @@
 #include "playback/PositionDisplay.h"
 
+#include "playback/DeviceUnits.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -50,20 +52,12 @@ QString FormatMs(std::int64_t ms) {
     return FormatMs(ms, SystemTimeSeparator());
 }
 
-bool IsMidiFileName(const QByteArray& fileName) {
-    const qsizetype dot = fileName.lastIndexOf('.');
-    if (dot < 0 || dot < fileName.lastIndexOf('/')) {
-        return false;
-    }
-    return fileName.mid(dot).toUpper() == QByteArrayLiteral(".MID");
-}
-
 PositionTexts PositionDisplayTexts(const QByteArray& fileName, std::int64_t length,
                                    std::int64_t position, QChar separator) {
-    if (IsMidiFileName(fileName)) {
-        // Eighths of a second: whole seconds only (the division truncates toward zero).
-        length = length / 8 * 1000;
-        position = position / 8 * 1000;
+    if (const int units = DeviceUnitsPerSecond(fileName); units != 1000) {
+        // Whole seconds only (the division truncates toward zero).
+        length = length / units * 1000;
+        position = position / units * 1000;
     }
     return {QStringLiteral("Length: ") + FormatMs(length, separator),
             QStringLiteral("Curr: ") + FormatMs(position, separator),

@@ -15,13 +15,9 @@ QChar SystemTimeSeparator();
 QString FormatMs(std::int64_t ms, QChar separator);
 QString FormatMs(std::int64_t ms);
 
-// Whether the device counts this file in eighths of a second: its extension, upper-cased,
-// is exactly ".MID" (".midi" is not).
-bool IsMidiFileName(const QByteArray& fileName);
-
 // The three status bar panels for a track at `position` of `length`, both in device units
-// of `fileName` (eighths of a second for MIDI, whole seconds of which are shown; otherwise
-// milliseconds).
+// of `fileName` (playback/DeviceUnits.h: eighths of a second for MIDI, whole seconds of which
+// are shown; otherwise milliseconds).
 struct PositionTexts {
     QString length;  // "Length: " and the length
     QString current; // "Curr: " and the position

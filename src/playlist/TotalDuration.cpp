@@ -7,6 +7,7 @@
 #include "main_window/TSpinEdit.h"
 #include "main_window/Unit1.h"
 #include "platform/Dialogs.h"
+#include "playback/DeviceUnits.h"
 #include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"
 
@@ -22,17 +23,10 @@ std::int64_t DateTimeToMs(double dateTime) {
     return std::llround(dateTime * double(countdown::kMsPerDay));
 }
 
-bool IsMidiPath(const QByteArray& path) {
-    const qsizetype dot = path.lastIndexOf('.');
-    if (dot < 0 || dot < path.lastIndexOf('/')) {
-        return false;
-    }
-    return path.mid(dot).toUpper() == QByteArrayLiteral(".MID");
-}
-
 std::int64_t RowDurationMs(const QByteArray& path, std::int64_t length) {
-    if (IsMidiPath(path)) {
-        return length / 8 * countdown::kMsPerSecond;
+    // MIDI files count eighths of a second, of which only whole seconds are added.
+    if (const int units = DeviceUnitsPerSecond(path); units != 1000) {
+        return length / units * countdown::kMsPerSecond;
     }
     return length;
 }

@@ -13,10 +13,6 @@ double MsToDateTime(std::int64_t ms);
 // A date-time back to whole milliseconds, rounding to the nearest.
 std::int64_t DateTimeToMs(double dateTime);
 
-// Whether `path` names a MIDI file: its extension (from the last '.' of the file name),
-// upper-cased, is ".MID".
-bool IsMidiPath(const QByteArray& path);
-
 // What a row adds to the total, in milliseconds, for the `length` the device reports for
 // `path`: MIDI lengths count eighths of a second and only whole seconds are added
 // ((length div 8) x 1000, so 7 units add nothing); any other length is in milliseconds.

@@ -61,9 +61,13 @@ QByteArray tempoChangeSong() {
 TEST_F(AudioEngineTest, MidiLengthFollowsTheTempoMapInEighthsForDotMidOnly) {
     ASSERT_TRUE(testaudio::writeFile(path("song.mid"), tempoChangeSong()));
     ASSERT_TRUE(testaudio::writeFile(path("song.MIDI"), tempoChangeSong()));
-    ASSERT_EQ(device.open(bytes("song.mid")), QString());
-    EXPECT_EQ(device.length(), 24);
-    EXPECT_EQ(device.unitsPerSecond(), 8);
+    ASSERT_TRUE(testaudio::writeFile(path(".mid"), tempoChangeSong()));
+    // A file named just ".mid" is a MIDI file too, as the window counts it.
+    for (const char* name : {"song.mid", ".mid"}) {
+        ASSERT_EQ(device.open(bytes(name)), QString()) << name;
+        EXPECT_EQ(device.length(), 24) << name;
+        EXPECT_EQ(device.unitsPerSecond(), 8) << name;
+    }
     // Other MIDI extensions play through the same device but count milliseconds, which is
     // what the position display assumes for any extension other than ".mid".
     ASSERT_EQ(device.open(bytes("song.MIDI")), QString());

@@ -71,19 +71,4 @@ TEST(PositionDisplay, PastTheEndShowsTheOverrunAsTimeLeft) {
     EXPECT_EQ(texts.left, QStringLiteral("Left: - 00:00:05"));
 }
 
-TEST(PositionDisplay, OnlyTheExactMidExtensionCountsEighths) {
-    struct Case {
-        const char* name;
-        bool midi;
-    };
-    const Case cases[] = {
-        {"/m/a.mid", true},      {"/m/a.MID", true},      {"a.mId", true},
-        {"/m/a.midi", false},    {"/m/a.mp3", false},     {"/m/mid", false},
-        {"/m.mid/track", false}, {"/m/a.mid.wav", false}, {"", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IsMidiFileName(c.name), c.midi) << c.name;
-    }
-}
-
 } // namespace
