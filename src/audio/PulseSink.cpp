@@ -13,11 +13,12 @@ namespace {
 constexpr int kBufferMs = 2000; // what the server holds for us: few wake-ups, little CPU
 constexpr int kRequestMs = 500; // the server asks for more when this much has room
 
-// The wave-volume word to a stream volume: 0..0xFFFF maps linearly onto 0..100 %.
+// The wave-volume word to a stream volume. Each 16-bit half is a linear amplitude factor
+// (half / 65535: the slider's step 3, 9825, is 0.15 or -16.5 dB); libpulse turns it into its
+// own cubic scale, so the desktop mixer shows step 3 as 53 %. 0 is silence.
 pa_cvolume toStreamVolume(std::uint32_t word, int channels) {
     const auto scale = [](std::uint32_t v) {
-        return static_cast<pa_volume_t>((std::uint64_t{v & 0xFFFF} * PA_VOLUME_NORM + 0x7FFF) /
-                                        0xFFFF);
+        return pa_sw_volume_from_linear(static_cast<double>(v & 0xFFFF) / 0xFFFF);
     };
     pa_cvolume cv;
     pa_cvolume_init(&cv);

@@ -65,6 +65,11 @@ void TForm1::FormCreate() {
     LoadSkin();
     TrackBar1->SetPosition(0);
     TrackBar2->SetPosition(Volume);
+    if (TrackBar2->Position() == 0) {
+        // The slider did not move, so its handler did not run; a new stream would start at
+        // the sound server's 100 %, so a stored 0 is applied as silence here.
+        SetWaveVolume(VolumeWord(0));
+    }
     TrackBar2->SetSelEnd(TrackBar2->Position());
     setAcceptDrops(true);
 }

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <cstring>
+#include <pulse/volume.h>
 
 namespace {
 
@@ -38,6 +39,11 @@ protected:
     PrivatePulse pulse;
     AudioEngineDevice device;
 };
+
+// The stream volume of one half of the wave-volume word: a linear amplitude factor.
+long streamVolumeOf(std::uint32_t half) {
+    return static_cast<long>(pa_sw_volume_from_linear(half / 65535.0));
+}
 
 // Records the null sink's monitor with the parec tool while alive.
 class MonitorRecorder {
@@ -111,20 +117,33 @@ TEST_F(PulseOutputTest, TheStreamCarriesTheWaveVolumeAndTheApplicationName) {
     ASSERT_EQ(device.open(makeWav("tone.wav", 3.0)), QString());
     device.play();
     ASSERT_TRUE(waitFor([&] { return streamVolume().size() == 2; }));
-    EXPECT_EQ(streamVolume(), (std::vector<long>{32769, 16384}));
+    EXPECT_EQ(streamVolume(), (std::vector<long>{streamVolumeOf(0x8000), streamVolumeOf(0x4000)}));
     const QByteArray props = pulse.pactl({"list", "sink-inputs"});
     EXPECT_TRUE(props.contains("application.name = \"Tovix\"")) << props.toStdString();
     EXPECT_TRUE(props.contains("media.role = \"music\""));
 
-    // A change applies to the playing stream at once ...
-    EXPECT_TRUE(device.setWaveVolume(0xFFFF'0000));
-    EXPECT_TRUE(waitFor([&] { return streamVolume() == std::vector<long>{0, 65536}; }));
-    // ... and to every later stream. Step 20 of the slider: 65500 of 65535.
-    EXPECT_TRUE(device.setWaveVolume(0xFFDC'FFDC));
+    // A change applies to the playing stream at once: each slider step n is the linear factor
+    // n x 3275 / 65535 (step 3 is -16.5 dB, which the mixer shows as 53 %; 0 is silence).
+    for (const std::uint32_t step : {0u, 3u, 10u, 20u}) {
+        const std::uint32_t half = step * 3275;
+        EXPECT_TRUE(device.setWaveVolume(half | half << 16));
+        const long expected = streamVolumeOf(half);
+        EXPECT_TRUE(waitFor([&] {
+            return streamVolume() == std::vector<long>{expected, expected};
+        })) << step;
+    }
+    EXPECT_EQ(streamVolumeOf(0), 0);
+    device.setWaveVolume(3 * 3275 * 0x10001u);
+    EXPECT_TRUE(waitFor([&] {
+        return pulse.pactl({"list", "sink-inputs"}).contains("53% / -16.48 dB");
+    })) << pulse.pactl({"list", "sink-inputs"}).toStdString();
+
+    // A stored 0 is silence in every later stream too, not the server's default of 100 %.
+    EXPECT_TRUE(device.setWaveVolume(0));
     ASSERT_EQ(device.open(makeWav("next.wav", 3.0)), QString());
     device.play();
     EXPECT_TRUE(waitFor([&] {
-        return streamVolume() == std::vector<long>{65501, 65501};
+        return streamVolume() == std::vector<long>{0, 0};
     })) << streamVolume().size();
 }
 

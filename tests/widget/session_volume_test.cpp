@@ -181,7 +181,9 @@ TEST(Volume, StoredStepsAtStart) {
         int position;
         int handlerCalls;
     };
-    const Case cases[] = {{"0", 0, 0}, {"25", 20, 1}, {"7", 7, 1}};
+    // A stored 0 moves nothing, yet it is applied: on this platform a new stream would
+    // otherwise play at full volume.
+    const Case cases[] = {{"0", 0, 1}, {"25", 20, 1}, {"7", 7, 1}};
     for (const Case& c : cases) {
         TestPlatform tp;
         writeFile(tp.path("Tovix.ini"), "[Option]\r\nVolume=" + c.stored + "\r\n");
@@ -189,6 +191,7 @@ TEST(Volume, StoredStepsAtStart) {
         EXPECT_EQ(form.TrackBar2->Position(), c.position) << c.stored.constData();
         EXPECT_EQ(form.Volume, c.position);
         EXPECT_EQ(tp.media.volumeCalls, c.handlerCalls);
+        EXPECT_EQ(tp.media.waveVolume, VolumeWord(c.position));
     }
 }
 
