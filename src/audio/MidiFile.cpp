@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <queue>
 
 namespace audio {
 
 namespace {
+
+// The header counts tracks in 16 bits.
+constexpr std::size_t kMaxMidiTracks = 65535;
 
 // Large enough for any song we keep (kMaxMidiMicros), small enough that sums cannot overflow.
 constexpr std::int64_t kTimeCeiling = std::numeric_limits<std::int64_t>::max() / 4;
@@ -55,88 +59,108 @@ struct TempoEvent {
     std::uint32_t microsPerQuarter;
 };
 
-// Reads one track chunk into `song` and `tempos`; returns the tick where the track ends.
-std::int64_t readTrack(const std::uint8_t* p, const std::uint8_t* end, MidiSong& song,
-                       std::vector<TempoEvent>& tempos) {
+// Walks one track chunk item by item: channel messages, system exclusive messages and tempo
+// changes, each at its tick. A track that breaks off (bad byte, missing End of Track) ends
+// with its last complete event.
+class TrackCursor {
+public:
+    enum class Kind { Channel, Sysex, Tempo };
+
+    TrackCursor(const std::uint8_t* p, const std::uint8_t* end) : p_(p), end_(end) {}
+
+    // Moves to the next item; false at the end of the track (endTick() then tells where).
+    bool next();
+    std::int64_t endTick() const { return lastTick_; }
+
+    Kind kind = Kind::Channel;
     std::int64_t tick = 0;
-    std::int64_t lastTick = 0; // tick of the last complete event
-    std::uint8_t running = 0;  // running status; 0 when none
-    while (p < end) {
+    std::uint8_t status = 0, data1 = 0, data2 = 0; // Channel
+    const std::uint8_t* body = nullptr;            // Sysex: without F0 and the closing F7
+    std::uint32_t bodyLength = 0;                  // Sysex
+    std::uint32_t microsPerQuarter = 0;            // Tempo
+
+private:
+    const std::uint8_t* p_;
+    const std::uint8_t* end_;
+    std::int64_t lastTick_ = 0; // tick of the last complete event
+    std::uint8_t running_ = 0;  // running status; 0 when none
+    bool ended_ = false;
+};
+
+bool TrackCursor::next() {
+    while (!ended_ && p_ < end_) {
         std::uint32_t delta = 0;
-        if (!readVarLen(p, end, delta) || p == end)
+        if (!readVarLen(p_, end_, delta) || p_ == end_)
             break;
         tick += delta;
-        std::uint8_t status = *p;
-        if (status & 0x80) {
-            ++p;
-        } else if (running) {
-            status = running;
+        std::uint8_t st = *p_;
+        if (st & 0x80) {
+            ++p_;
+        } else if (running_) {
+            st = running_;
         } else {
             break; // a data byte with no status to run on: the track breaks off here
         }
 
-        if (status == 0xFF) { // meta event; running status survives it (lenient on purpose)
-            if (p == end)
+        if (st == 0xFF) { // meta event; running status survives it (lenient on purpose)
+            if (p_ == end_)
                 break;
-            const std::uint8_t type = *p++;
+            const std::uint8_t type = *p_++;
             std::uint32_t len = 0;
-            if (!readVarLen(p, end, len) || len > static_cast<std::uint64_t>(end - p))
+            if (!readVarLen(p_, end_, len) || len > static_cast<std::uint64_t>(end_ - p_))
                 break;
-            const std::uint8_t* data = p;
-            p += len;
-            lastTick = tick;
-            if (type == 0x51 && len >= 3)
-                tempos.push_back({tick, (std::uint32_t{data[0]} << 16) |
-                                            (std::uint32_t{data[1]} << 8) | data[2]});
-            if (type == 0x2F)
-                return tick; // End of Track
-            continue;
-        }
-        if (status == 0xF0 || status == 0xF7) { // system exclusive, or an escaped packet
-            running = 0;
-            std::uint32_t len = 0;
-            if (!readVarLen(p, end, len) || len > static_cast<std::uint64_t>(end - p))
-                break;
-            if (status == 0xF0) {
-                std::uint32_t bodyLen = len;
-                if (bodyLen > 0 && p[bodyLen - 1] == 0xF7)
-                    --bodyLen;
-                MidiEvent ev;
-                ev.tick = tick;
-                ev.status = 0xF0;
-                ev.sysexOffset = static_cast<std::uint32_t>(song.sysexData.size());
-                ev.sysexLength = bodyLen;
-                song.sysexData.insert(song.sysexData.end(), p, p + bodyLen);
-                song.events.push_back(ev);
+            const std::uint8_t* data = p_;
+            p_ += len;
+            lastTick_ = tick;
+            if (type == 0x2F) { // End of Track
+                ended_ = true;
+                return false;
             }
-            p += len;
-            lastTick = tick;
+            if (type == 0x51 && len >= 3) {
+                kind = Kind::Tempo;
+                microsPerQuarter =
+                    (std::uint32_t{data[0]} << 16) | (std::uint32_t{data[1]} << 8) | data[2];
+                return true;
+            }
             continue;
         }
-        if (status > 0xF0)
+        if (st == 0xF0 || st == 0xF7) { // system exclusive, or an escaped packet
+            running_ = 0;
+            std::uint32_t len = 0;
+            if (!readVarLen(p_, end_, len) || len > static_cast<std::uint64_t>(end_ - p_))
+                break;
+            const std::uint8_t* data = p_;
+            p_ += len;
+            lastTick_ = tick;
+            if (st == 0xF7)
+                continue;
+            kind = Kind::Sysex;
+            body = data;
+            bodyLength = len > 0 && data[len - 1] == 0xF7 ? len - 1 : len;
+            return true;
+        }
+        if (st > 0xF0)
             break; // system common and real-time bytes do not belong in a file
 
-        running = status;
-        const int kind = status & 0xF0;
-        const int count = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-        if (end - p < count)
+        running_ = st;
+        const int type = st & 0xF0;
+        const int count = (type == 0xC0 || type == 0xD0) ? 1 : 2;
+        if (end_ - p_ < count)
             break;
-        const std::uint8_t d1 = p[0];
-        const std::uint8_t d2 = count == 2 ? p[1] : 0;
+        const std::uint8_t d1 = p_[0];
+        const std::uint8_t d2 = count == 2 ? p_[1] : 0;
         if ((d1 | d2) & 0x80)
             break;
-        p += count;
-        MidiEvent ev;
-        ev.tick = tick;
-        ev.status = status;
-        ev.data1 = d1;
-        ev.data2 = d2;
-        song.events.push_back(ev);
-        if (kind == 0x90 && d2 > 0)
-            ++song.noteCount;
-        lastTick = tick;
+        p_ += count;
+        lastTick_ = tick;
+        kind = Kind::Channel;
+        status = st;
+        data1 = d1;
+        data2 = d2;
+        return true;
     }
-    return lastTick; // no End of Track: the track ends with its last complete event
+    ended_ = true;
+    return false;
 }
 
 // The Standard MIDI File inside a RIFF "RMID" file, or an empty view when there is none.
@@ -188,6 +212,19 @@ void MidiTempoMap::setTempo(std::int64_t tick, std::uint32_t microsPerQuarter) {
         return;
     }
     segments_.push_back({tick, ticksToMicros(tick), microsPerQuarter, ticksPerQuarter_});
+}
+
+std::int64_t MidiTempoMap::ticksToMicros(std::int64_t tick, std::size_t& segment) const {
+    if (tick <= 0)
+        return 0;
+    segment = std::min(segment, segments_.size() - 1);
+    while (segment + 1 < segments_.size() && segments_[segment + 1].tick <= tick)
+        ++segment;
+    const Segment& s = segments_[segment];
+    const std::int64_t ticks = tick - s.tick;
+    if (s.num > 0 && ticks < std::numeric_limits<std::int64_t>::max() / 4 / s.num)
+        return std::min(kTimeCeiling, s.micros + ticks * s.num / s.den); // the common case
+    return saturate(s.micros + __int128{ticks} * s.num / s.den);
 }
 
 std::int64_t MidiTempoMap::ticksToMicros(std::int64_t tick) const {
@@ -247,7 +284,8 @@ MidiParseResult parseMidiFile(QByteArrayView bytes) {
         song.tempo = MidiTempoMap::forQuarterNotes(division);
     }
 
-    std::vector<TempoEvent> tempos;
+    // The track chunks (a file holds at most 65535, as its header can count no more).
+    std::vector<std::pair<const std::uint8_t*, const std::uint8_t*>> tracks;
     const std::uint64_t headerLen = be32(b + 4);
     const std::uint8_t* p =
         b + 8 + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(headerLen, end - (b + 8)));
@@ -257,35 +295,126 @@ MidiParseResult parseMidiFile(QByteArrayView bytes) {
         const auto take = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(be32(p + 4), avail));
         p += 8;
         if (hasId(id, "MTrk")) {
-            ++song.trackCount;
-            song.lengthTicks = std::max(song.lengthTicks, readTrack(p, p + take, song, tempos));
+            if (tracks.size() == kMaxMidiTracks) {
+                result.error = QStringLiteral("it holds more than 65535 tracks");
+                return result;
+            }
+            tracks.emplace_back(p, p + take);
         } else if (!std::all_of(id, id + 4, [](std::uint8_t c) { return c >= 0x20 && c < 0x7F; })) {
             break; // not a chunk header: a broken length led us into the middle of something
         }
         p += take;
     }
+    song.trackCount = static_cast<int>(tracks.size());
     if (song.trackCount == 0) {
         result.error = QStringLiteral("it holds no MIDI tracks");
         return result;
     }
 
-    // The tracks were read one after another; order everything by tick, keeping track order.
-    std::stable_sort(song.events.begin(), song.events.end(),
-                     [](const MidiEvent& a, const MidiEvent& c) { return a.tick < c.tick; });
+    // First pass: count what is to be kept, and gather the tempo map.
+    std::size_t eventCount = 0;
+    std::size_t sysexCount = 0;
+    std::size_t sysexBytes = 0;
+    std::vector<TempoEvent> tempos;
+    for (const auto& [from, to] : tracks) {
+        TrackCursor track(from, to);
+        while (track.next()) {
+            switch (track.kind) {
+            case TrackCursor::Kind::Channel:
+                ++eventCount;
+                if ((track.status & 0xF0) == 0x90 && track.data2 > 0)
+                    ++song.noteCount;
+                break;
+            case TrackCursor::Kind::Sysex:
+                ++eventCount;
+                ++sysexCount;
+                sysexBytes += track.bodyLength;
+                break;
+            case TrackCursor::Kind::Tempo:
+                if (tempos.size() == kMaxMidiTempoChanges) {
+                    result.error = QStringLiteral("it changes the tempo more than a million times");
+                    return result;
+                }
+                tempos.push_back({track.tick, track.microsPerQuarter});
+                break;
+            }
+        }
+        song.lengthTicks = std::max(song.lengthTicks, track.endTick());
+    }
+    if (eventCount > kMaxMidiEvents) {
+        result.error = QStringLiteral("it holds more than 16 million MIDI events");
+        return result;
+    }
     std::stable_sort(tempos.begin(), tempos.end(),
                      [](const TempoEvent& a, const TempoEvent& c) { return a.tick < c.tick; });
     for (const TempoEvent& t : tempos)
         song.tempo.setTempo(t.tick, t.microsPerQuarter);
+    tempos = {};
 
-    for (MidiEvent& ev : song.events)
-        ev.micros = song.tempo.ticksToMicros(ev.tick);
+    // Second pass: every track at once, merged by tick (a tie goes to the earlier track), so
+    // each event is stored once, in its place, at its time. Events past a day are cut.
+    song.events.reserve(eventCount);
+    song.sysex.reserve(sysexCount);
+    song.sysexData.reserve(sysexBytes);
+    std::vector<TrackCursor> cursors;
+    cursors.reserve(tracks.size());
+    // Moves a track to its next event that is kept; false at its end.
+    const auto nextKept = [](TrackCursor& c) {
+        while (c.next())
+            if (c.kind != TrackCursor::Kind::Tempo)
+                return true;
+        return false;
+    };
+    using Next = std::pair<std::int64_t, std::size_t>; // tick, track
+    std::priority_queue<Next, std::vector<Next>, std::greater<>> queue;
+    for (const auto& [from, to] : tracks) {
+        cursors.emplace_back(from, to);
+        if (nextKept(cursors.back()))
+            queue.push({cursors.back().tick, cursors.size() - 1});
+    }
+    std::size_t segment = 0;
+    std::int64_t tick = -1;
+    std::int64_t micros = 0; // of `tick`
+    // Stores the event `c` is at; false when it lies beyond a day, as all after it do.
+    const auto store = [&](const TrackCursor& c) {
+        if (c.tick != tick) {
+            tick = c.tick;
+            micros = song.tempo.ticksToMicros(tick, segment);
+        }
+        if (micros > kMaxMidiMicros)
+            return false;
+        MidiEvent ev{};
+        ev.micros = static_cast<std::uint64_t>(micros);
+        if (c.kind == TrackCursor::Kind::Sysex) {
+            ev.status = 0xF0;
+            song.sysex.push_back({static_cast<std::uint32_t>(song.sysexData.size()), c.bodyLength});
+            song.sysexData.insert(song.sysexData.end(), c.body, c.body + c.bodyLength);
+        } else {
+            ev.status = c.status;
+            ev.data1 = c.data1;
+            ev.data2 = c.data2;
+        }
+        song.events.push_back(ev);
+        return true;
+    };
+    bool beyond = false;
+    while (!queue.empty() && !beyond) {
+        const std::size_t i = queue.top().second;
+        queue.pop();
+        TrackCursor& c = cursors[i];
+        // The track runs on until another one's next event comes first.
+        while (!(beyond = !store(c)) && nextKept(c)) {
+            if (!queue.empty() && Next{c.tick, i} > queue.top()) {
+                queue.push({c.tick, i});
+                break;
+            }
+        }
+    }
+
     song.lengthMicros = song.tempo.ticksToMicros(song.lengthTicks);
     if (song.lengthMicros > kMaxMidiMicros) { // cut an absurdly long song
         song.lengthMicros = kMaxMidiMicros;
         song.lengthTicks = song.tempo.microsToTick(kMaxMidiMicros);
-        auto cut = std::find_if(song.events.begin(), song.events.end(),
-                                [](const MidiEvent& ev) { return ev.micros > kMaxMidiMicros; });
-        song.events.erase(cut, song.events.end());
     }
     result.song = std::move(song);
     return result;

@@ -4,12 +4,28 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <fluidsynth.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace audio {
+
+namespace {
+
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
 
 MidiSource::MidiSource(SynthProvider synth) : provider_(std::move(synth)) {}
 
@@ -18,22 +34,39 @@ PcmFormat MidiSource::format() const {
 }
 
 QString MidiSource::open(const QByteArray& path) {
-    // Read by the bytes of the path: a name that is not valid UTF-8 must still open.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.constData(), "rb"),
-                                                         &std::fclose);
-    if (!file)
-        return QStringLiteral("it cannot be read (%1)")
-            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    // Read by the bytes of the path: a name that is not valid UTF-8 must still open. The
+    // bytes are needed only while they are read; the song keeps 8 bytes an event.
     QByteArray bytes;
-    char buffer[65536];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get())) {
-        if (bytes.size() + static_cast<qsizetype>(n) > kMaxMidiFileBytes)
-            return QStringLiteral("the MIDI file is too large");
-        bytes.append(buffer, static_cast<qsizetype>(n));
+    {
+        const FileDescriptor file{::open(path.constData(), O_RDONLY | O_CLOEXEC)};
+        const int fd = file.fd;
+        if (fd < 0)
+            return QStringLiteral("it cannot be read (%1)")
+                .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return QStringLiteral("it cannot be read");
+        if (st.st_size > kMaxMidiFileBytes)
+            return QStringLiteral("the MIDI file is too large (more than %1 MB)")
+                .arg(kMaxMidiFileBytes / (1024 * 1024));
+        bytes.resize(static_cast<qsizetype>(st.st_size));
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n =
+                ::read(fd, bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return QStringLiteral("it cannot be read (%1)")
+                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            if (n == 0)
+                break; // cut short meanwhile: what is there is read
+            got += n;
+        }
+        bytes.truncate(got);
     }
-    if (std::ferror(file.get()))
-        return QStringLiteral("it cannot be read");
     MidiParseResult parsed = parseMidiFile(bytes);
+    bytes = {};
     if (!parsed.song)
         return parsed.error;
     song_ = std::move(*parsed.song);
@@ -47,6 +80,8 @@ QString MidiSource::open(const QByteArray& path) {
     fluid_synth_system_reset(synth_->synth()); // nothing left over from the previous song
     pos_ = 0;
     next_ = 0;
+    nextSysex_ = 0;
+    limiterGain_ = 1.0f;
     return {};
 }
 
@@ -82,47 +117,121 @@ void MidiSource::send(const MidiEvent& ev) {
     case 0xE0:
         fluid_synth_pitch_bend(s, ch, ev.data1 | (ev.data2 << 7));
         break;
-    case 0xF0:
-        if (ev.sysexLength > 0)
-            fluid_synth_sysex(
-                s, reinterpret_cast<const char*>(song_.sysexData.data()) + ev.sysexOffset,
-                static_cast<int>(ev.sysexLength), nullptr, nullptr, nullptr, 0);
+    case 0xF0: {
+        // The n-th system exclusive event has the n-th body.
+        const MidiSysex body = song_.sysex[nextSysex_++];
+        if (body.length > 0)
+            fluid_synth_sysex(s,
+                              reinterpret_cast<const char*>(song_.sysexData.data()) + body.offset,
+                              static_cast<int>(body.length), nullptr, nullptr, nullptr, 0);
         break;
+    }
     default:
         break;
     }
 }
 
+void MidiSource::render(std::int16_t* out, int frames) {
+    static const float kCeiling = std::pow(10.0f, -1.0f / 20.0f); // -1 dBFS
+    static const float kRelease = 1.0f - std::exp(-1.0f / (0.08f * MidiSynth::kRate));
+    if (left_.size() < static_cast<std::size_t>(frames)) {
+        left_.resize(static_cast<std::size_t>(frames));
+        right_.resize(static_cast<std::size_t>(frames));
+    }
+    fluid_synth_write_float(synth_->synth(), frames, left_.data(), 0, 1, right_.data(), 0, 1);
+    const auto toPcm = [](float v) {
+        return static_cast<std::int16_t>(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+    };
+    for (int i = 0; i < frames; ++i) {
+        const float peak = std::max(std::fabs(left_[i]), std::fabs(right_[i]));
+        const float wanted = peak > kCeiling ? kCeiling / peak : 1.0f;
+        limiterGain_ = std::min(wanted, limiterGain_ + (1.0f - limiterGain_) * kRelease);
+        out[2 * i] = toPcm(left_[i] * limiterGain_);
+        out[2 * i + 1] = toPcm(right_[i] * limiterGain_);
+    }
+}
+
 std::int64_t MidiSource::read(std::int16_t* out, std::int64_t frames) {
+    // A song may pile up millions of events on one instant; a read sends at most so many, so
+    // the playback thread stays free for commands. The rest follow a frame later.
+    constexpr int kMaxEventsPerRead = 2048;
+    int sent = 0;
     std::int64_t done = 0;
     while (done < frames && pos_ < length_) {
-        while (next_ < song_.events.size() && frameOf(song_.events[next_]) <= pos_)
+        while (next_ < song_.events.size() && frameOf(song_.events[next_]) <= pos_ &&
+               sent < kMaxEventsPerRead) {
             send(song_.events[next_++]);
+            ++sent;
+        }
         std::int64_t until = std::min(pos_ + (frames - done), length_);
         if (next_ < song_.events.size())
-            until = std::min(until, frameOf(song_.events[next_]));
+            until = std::min(until, std::max(frameOf(song_.events[next_]), pos_ + 1));
         const auto n = static_cast<int>(until - pos_);
-        std::int16_t* at = out + done * 2;
-        fluid_synth_write_s16(synth_->synth(), n, at, 0, 2, at, 1, 2);
+        render(out + done * 2, n);
         pos_ += n;
         done += n;
+        if (sent == kMaxEventsPerRead)
+            break;
     }
     return done;
 }
 
+namespace {
+
+// A channel's state that a later event of the same kind replaces entirely: the program, the
+// pitch bend, the channel pressure and most controllers. Its index into a table of 16
+// channels x (128 controllers + 3), or -1 for an event whose effect depends on what came
+// before or after it: notes, bank select (read by the next program change), data entry and
+// the (N)RPN numbers it writes through, the channel mode messages, system exclusive.
+int stateSlot(const MidiEvent& ev) {
+    const int channel = ev.status & 0x0F;
+    constexpr int kPerChannel = 128 + 3;
+    switch (ev.status & 0xF0) {
+    case 0xB0: {
+        const int cc = ev.data1;
+        if (cc == 0 || cc == 32 || cc == 6 || cc == 38 || (cc >= 96 && cc <= 101) || cc >= 120)
+            return -1;
+        return channel * kPerChannel + cc;
+    }
+    case 0xC0:
+        return channel * kPerChannel + 128;
+    case 0xD0:
+        return channel * kPerChannel + 129;
+    case 0xE0:
+        return channel * kPerChannel + 130;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
 bool MidiSource::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, length_);
     // Silence everything, then bring every channel to the state it has at the target:
-    // programs, controllers, pitch bends and system exclusive messages, but no notes.
+    // programs, controllers, pitch bends and system exclusive messages, but no notes. Of
+    // events that replace a state, only the last before the target is sent, so a seek into a
+    // song of millions of controller events costs two passes, not millions of synth calls.
     fluid_synth_system_reset(synth_->synth());
-    next_ = 0;
-    while (next_ < song_.events.size() && frameOf(song_.events[next_]) < frame) {
-        const MidiEvent& ev = song_.events[next_++];
+    std::size_t end = 0;
+    while (end < song_.events.size() && frameOf(song_.events[end]) < frame)
+        ++end;
+    std::vector<std::uint32_t> last(16 * (128 + 3), UINT32_MAX);
+    for (std::size_t i = 0; i < end; ++i)
+        if (const int slot = stateSlot(song_.events[i]); slot >= 0)
+            last[static_cast<std::size_t>(slot)] = static_cast<std::uint32_t>(i);
+    nextSysex_ = 0;
+    for (next_ = 0; next_ < end; ++next_) {
+        const MidiEvent& ev = song_.events[next_];
         const int kind = ev.status & 0xF0;
-        if (kind != 0x80 && kind != 0x90 && kind != 0xA0)
+        if (kind == 0x80 || kind == 0x90 || kind == 0xA0)
+            continue;
+        const int slot = stateSlot(ev);
+        if (slot < 0 || last[static_cast<std::size_t>(slot)] == next_)
             send(ev);
     }
     pos_ = frame;
+    limiterGain_ = 1.0f;
     return true;
 }
 

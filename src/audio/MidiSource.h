@@ -1,11 +1,14 @@
 #pragma once
 // The source for Standard MIDI Files: our own reader gives the events and the tempo map,
-// FluidSynth renders them straight into our PCM, event by event at the exact frame.
+// FluidSynth renders them, event by event at the exact frame, and a peak limiter keeps what a
+// dense passage adds below -1 dBFS (instant attack, so no sample ever clips; 80 ms release)
+// before the samples become our PCM.
 #include "audio/AudioSource.h"
 #include "audio/MidiFile.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace audio {
 
@@ -28,13 +31,18 @@ public:
 private:
     std::int64_t frameOf(const MidiEvent& ev) const;
     void send(const MidiEvent& ev);
+    // Renders `frames` frames into `out` (interleaved stereo) through the limiter.
+    void render(std::int16_t* out, int frames);
 
     SynthProvider provider_;
     std::shared_ptr<MidiSynth> synth_;
     MidiSong song_;
-    std::int64_t length_ = 0; // frames
-    std::int64_t pos_ = 0;    // frames rendered since the start
-    std::size_t next_ = 0;    // the next event to send
+    std::int64_t length_ = 0;         // frames
+    std::int64_t pos_ = 0;            // frames rendered since the start
+    std::size_t next_ = 0;            // the next event to send
+    std::size_t nextSysex_ = 0;       // the body of the next system exclusive event
+    std::vector<float> left_, right_; // FluidSynth's output before the limiter
+    float limiterGain_ = 1.0f;        // the limiter's gain now: 1 when it holds nothing back
 };
 
 } // namespace audio

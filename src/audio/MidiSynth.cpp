@@ -48,7 +48,7 @@ std::unique_ptr<MidiSynth> MidiSynth::create(const QStringList& candidates, QStr
         return nullptr;
     }
     fluid_settings_setnum(m->settings_, "synth.sample-rate", kRate);
-    fluid_settings_setnum(m->settings_, "synth.gain", 0.5);
+    fluid_settings_setnum(m->settings_, "synth.gain", kGain);
     fluid_settings_setint(m->settings_, "synth.lock-memory", 0);
     fluid_settings_setint(m->settings_, "synth.cpu-cores", 1);
     m->synth_ = new_fluid_synth(m->settings_);

@@ -14,6 +14,11 @@ namespace audio {
 class MidiSynth {
 public:
     static constexpr int kRate = 44100; // frames a second, stereo
+    // FluidSynth's output gain. General MIDI files are mixed for a synthesizer's headroom: at
+    // this gain a piano or a drum kit at the default channel volume peaks a few dB below full
+    // scale, as MP3 and WAV files do; what a dense arrangement adds beyond that is held below
+    // full scale by the source's limiter (MidiSource).
+    static constexpr double kGain = 1.8;
 
     // Where Debian and other systems install a General MIDI SoundFont, the preferred first.
     static QStringList standardSoundFonts();

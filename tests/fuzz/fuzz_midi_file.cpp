@@ -13,15 +13,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const audio::MidiSong& song = *r.song;
     if (song.lengthMicros < 0 || song.lengthMicros > audio::kMaxMidiMicros)
         __builtin_trap();
+    if (song.events.size() > audio::kMaxMidiEvents)
+        __builtin_trap();
     std::int64_t lastMicros = 0;
+    std::size_t sysex = 0;
     for (const audio::MidiEvent& ev : song.events) {
-        if (ev.micros < lastMicros || ev.micros > song.lengthMicros || ev.status < 0x80)
+        const auto micros = static_cast<std::int64_t>(ev.micros);
+        if (micros < lastMicros || micros > song.lengthMicros || ev.status < 0x80)
             __builtin_trap();
-        if (ev.status == 0xF0 &&
-            std::size_t{ev.sysexOffset} + ev.sysexLength > song.sysexData.size())
-            __builtin_trap();
-        lastMicros = ev.micros;
+        if (ev.status == 0xF0) {
+            if (sysex == song.sysex.size())
+                __builtin_trap();
+            const audio::MidiSysex& body = song.sysex[sysex++];
+            if (std::size_t{body.offset} + body.length > song.sysexData.size())
+                __builtin_trap();
+        }
+        lastMicros = micros;
     }
+    if (sysex != song.sysex.size())
+        __builtin_trap();
     // Time -> tick -> time never lands after the time asked for.
     for (std::int64_t t : {std::int64_t{0}, song.lengthMicros / 2, song.lengthMicros}) {
         const std::int64_t tick = song.tempo.microsToTick(t);

@@ -3,6 +3,7 @@
 
 #include "engine/AudioTestFiles.h"
 
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using audio::MidiSong;
@@ -92,12 +93,15 @@ TEST(MidiFile, RunningStatusCarriesChannelMessagesButNotPastSysex) {
     };
     for (std::size_t i = 0; i < 6; ++i) {
         const auto& ev = song.events[i];
-        EXPECT_EQ(std::make_tuple(int(ev.tick), int(ev.status), int(ev.data1), int(ev.data2)),
-                  expected[i])
+        const auto [tick, status, data1, data2] = expected[i];
+        EXPECT_EQ(std::int64_t(ev.micros), song.tempo.ticksToMicros(tick)) << i;
+        EXPECT_EQ(std::make_tuple(int(ev.status), int(ev.data1), int(ev.data2)),
+                  std::make_tuple(status, data1, data2))
             << i;
     }
     // The sysex body keeps neither F0 nor the closing F7.
-    EXPECT_EQ(song.events[5].sysexLength, 2u);
+    ASSERT_EQ(song.sysex.size(), 1u);
+    EXPECT_EQ(song.sysex[0].length, 2u);
     EXPECT_EQ(B(reinterpret_cast<const char*>(song.sysexData.data()), 2), B("\x7E\x7F"));
     EXPECT_EQ(song.lengthTicks, 25);
 }
@@ -165,6 +169,47 @@ TEST(MidiFile, RefusesWhatIsNoMidiFile) {
         EXPECT_FALSE(r.song.has_value()) << words;
         EXPECT_TRUE(r.error.contains(words)) << r.error.toStdString();
     }
+}
+
+// A format-0 file of `count` events on tick 0: `first`, then `body` (which may run on the
+// first's status) for the rest, each after a delta byte.
+QByteArray eventsAtOnce(std::size_t count, const QByteArray& first, const QByteArray& body) {
+    QByteArray track;
+    track.reserve(qsizetype(count * (body.size() + 1) + 16));
+    track.append('\0').append(first);
+    for (std::size_t i = 1; i < count; ++i)
+        track.append('\0').append(body);
+    track.append(QByteArray("\x00\xFF\x2F\x00", 4));
+    QByteArray file("MThd\0\0\0\6\0\0\0\1\0\x60MTrk", 18);
+    char length[4];
+    qToBigEndian(std::uint32_t(track.size()), length);
+    return file.append(length, 4).append(track);
+}
+
+TEST(MidiFile, FilesBeyondItsLimitsAreRefusedWithTheLimitNamed) {
+    // 16.5 million program changes fit in 33 MB, but are more events than are kept.
+    const QByteArray many = eventsAtOnce(16'500'000, "\xC0\x05", "\x05");
+    ASSERT_LE(many.size(), audio::kMaxMidiFileBytes);
+    audio::MidiParseResult r = audio::parseMidiFile(many);
+    EXPECT_FALSE(r.song);
+    EXPECT_TRUE(r.error.contains("16 million")) << r.error.toStdString();
+
+    r = audio::parseMidiFile(
+        eventsAtOnce(1'000'001, "\xFF\x51\x03\x07\xA1\x20", "\xFF\x51\x03\x07\xA1\x20"));
+    EXPECT_TRUE(r.error.contains("tempo")) << r.error.toStdString();
+
+    QByteArray tracks = MidiWriter(1).track().note(0, 0, 60, 1).build();
+    const QByteArray emptyTrack("MTrk\0\0\0\0", 8);
+    for (int i = 0; i < 65535; ++i)
+        tracks.append(emptyTrack);
+    r = audio::parseMidiFile(tracks);
+    EXPECT_TRUE(r.error.contains("65535 tracks")) << r.error.toStdString();
+
+    // At the limits, a song keeps 8 bytes an event.
+    const MidiSong song = parse(eventsAtOnce(4'000'000, "\x90\x3C\x40", "\x3C\x40"));
+    EXPECT_EQ(song.events.size(), 4'000'000u);
+    EXPECT_EQ(song.noteCount, 4'000'000);
+    EXPECT_LE(song.events.capacity() * sizeof(audio::MidiEvent), 4'000'000u * 8);
 }
 
 } // namespace
