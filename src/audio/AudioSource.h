@@ -14,13 +14,16 @@ public:
     virtual ~AudioSource() = default;
 
     // Opens `path` (bytes as the file system gives them) ready to read from its first frame.
-    // Blocks. Returns an empty string on success, otherwise the reason in a few words
+    // Blocks, for well under a second whatever the file holds. Returns an empty string on success,
+    // otherwise the reason in a few words
     // ("it is not an audio file ..."); the device puts the file name in front.
     virtual QString open(const QByteArray& path) = 0;
 
     // Valid after a successful open; fixed for the life of the source.
     virtual PcmFormat format() const = 0;
-    // Length in frames of format(), as the file declares it (or as counted when it does not).
+    // Length in frames of format(), as the file declares it, or the best estimate when it
+    // does not. An estimate may change after a read(): it grows when the sound runs on past
+    // it, and becomes exact when the end is read. Never below what has been read.
     virtual std::int64_t lengthFrames() const = 0;
 
     // Reads up to `frames` frames into `out` (frames × channels samples). Blocks while decoding.

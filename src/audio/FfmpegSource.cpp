@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -22,6 +23,15 @@ constexpr int kMaxBadPacketsInARow = 200;
 // Rates the sound server takes as they are; others are resampled to 48 kHz.
 constexpr int kMinRate = 8000;
 constexpr int kMaxRate = 192000;
+// What Tovix plays at all: a file beyond these is refused with a text that says so.
+constexpr int kMinPlayableRate = 1000;
+constexpr int kMaxPlayableRate = 768000;
+constexpr int kMaxChannels = 64; // what the converter can mix down to stereo
+// Opening (the window waits for it) ends within this time whatever the file holds.
+constexpr auto kOpenBudget = std::chrono::milliseconds(600);
+// So many bytes read without any sound decoded end the track (or refuse the file at open):
+// a long run of zeros or junk, which a parser would otherwise gather without end.
+constexpr std::int64_t kMaxBytesWithoutSound = 32 * 1024 * 1024;
 
 QString avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -60,14 +70,26 @@ QString FfmpegSource::open(const QByteArray& path) {
     routeFfmpegLog();
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
-    if (!packet_ || !frame_)
+    fmt_ = avformat_alloc_context();
+    if (!packet_ || !frame_ || !fmt_)
         return QStringLiteral("out of memory");
+    if (QString error = input_.open(path); !error.isEmpty())
+        return error;
+    // Everything FFmpeg reads comes through our reader, which ends every read past the
+    // deadline; the interrupt callback stops the loops that do not read.
+    input_.setDeadline(FileInput::Clock::now() + kOpenBudget);
+    fmt_->pb = input_.context();
+    fmt_->interrupt_callback.callback = [](void* input) {
+        return static_cast<FileInput*>(input)->expired() ? 1 : 0;
+    };
+    fmt_->interrupt_callback.opaque = &input_;
+    const QString refusal = QStringLiteral("it is not an audio file that can be played");
+    const auto refused = [&] { return input_.limitHit() ? tooSlow() : refusal; };
 
+    // The name goes along for the format's guess by extension; the bytes come from input_.
     int r = avformat_open_input(&fmt_, path.constData(), nullptr, nullptr);
-    if (r == AVERROR(EIO) || r == AVERROR(EACCES) || r == AVERROR(ENOENT))
-        return QStringLiteral("it cannot be read (%1)").arg(avError(r));
     if (r < 0) // whatever else the probe or the header reader says: not something we play
-        return QStringLiteral("it is not an audio file that can be played");
+        return refused();
 
     // Most demuxers know the codec and the length from the header alone; probing packets is
     // slow (the total duration opens every row), so only do it when either is missing. The
@@ -83,35 +105,86 @@ QString FfmpegSource::open(const QByteArray& path) {
     if (!complete()) {
         r = avformat_find_stream_info(fmt_, nullptr);
         if (r < 0)
-            return QStringLiteral("it is not an audio file that can be played");
+            return refused();
     }
     stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (stream_ < 0)
-        return QStringLiteral("it holds no sound that can be played");
+        return input_.limitHit() ? tooSlow()
+                                 : QStringLiteral("it holds no sound that can be played");
     for (unsigned i = 0; i < fmt_->nb_streams; ++i)
         fmt_->streams[i]->discard =
             static_cast<int>(i) == stream_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    const AVStream* st = fmt_->streams[stream_];
+    if (QString error =
+            outsideLimits(st->codecpar->sample_rate, st->codecpar->ch_layout.nb_channels);
+        !error.isEmpty())
+        return error;
 
     if (QString error = openDecoder(); !error.isEmpty())
         return error;
 
-    const AVStream* st = fmt_->streams[stream_];
     startPts_ = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-    // The length in the stream's time base: as the header says, or as the packets add up.
+    // The length in the stream's time base: as the header says, or as the bit rate and the
+    // size give it (then only an estimate, made exact when the track is played to its end).
     std::int64_t duration = st->duration;
     if (duration <= 0 && fmt_->duration > 0)
         duration = av_rescale_q(fmt_->duration, AV_TIME_BASE_Q, st->time_base);
     else if (duration > 0 && st->codecpar->codec_id == AV_CODEC_ID_MP3 && startPts_ > 0)
         duration -= startPts_; // an MP3's duration counts the encoder delay the decoder skips
-    if (duration <= 0)
-        duration = countDuration();
+    lengthEstimated_ =
+        duration <= 0 || fmt_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
 
     // Decode the first frame now: it gives the format, and a file that yields no sound is
     // refused here, not at Play.
-    if (!decodeMore() || format_.rate <= 0)
+    const std::int64_t dataStart = avio_tell(fmt_->pb);
+    if (!decodeMore() || format_.rate <= 0) {
+        if (input_.limitHit())
+            return tooSlow();
+        // A header that describes plain samples, and not a single packet of them (a WAV of
+        // no samples): an empty track, which plays and ends at once.
+        const AVCodecParameters* par = st->codecpar;
+        if (packetsSent_ == 0 && av_get_exact_bits_per_sample(par->codec_id) > 0 &&
+            par->sample_rate > 0 && par->ch_layout.nb_channels > 0) {
+            format_.rate = par->sample_rate >= kMinRate && par->sample_rate <= kMaxRate
+                               ? par->sample_rate
+                               : 48000;
+            format_.channels = par->ch_layout.nb_channels == 1 ? 1 : 2;
+            length_ = 0;
+            lengthEstimated_ = false;
+            input_.setDeadline(FileInput::Clock::time_point::max());
+            return {};
+        }
         return QStringLiteral("it holds no sound that can be decoded");
-    length_ = std::max<std::int64_t>(
-        0, av_rescale_q(duration, st->time_base, AVRational{1, format_.rate}));
+    }
+    if (duration > 0) {
+        length_ = std::max<std::int64_t>(
+            0, av_rescale_q(duration, st->time_base, AVRational{1, format_.rate}));
+    } else {
+        // No header length and no bit rate: the bytes the first frame took, scaled to the
+        // file's size.
+        const std::int64_t took = avio_tell(fmt_->pb) - dataStart;
+        const std::int64_t rest = input_.size() - dataStart;
+        const auto frames = static_cast<std::int64_t>(pending_.size() / format_.channels);
+        length_ = took > 0 && rest > 0 ? av_rescale(frames, rest, took) : frames;
+    }
+    input_.setDeadline(FileInput::Clock::time_point::max()); // playing takes its time
+    return {};
+}
+
+QString FfmpegSource::tooSlow() {
+    return QStringLiteral("no sound was found in it in time (it may be damaged, or not an "
+                          "audio file)");
+}
+
+QString FfmpegSource::outsideLimits(int rate, int channels) {
+    if (rate > 0 && (rate < kMinPlayableRate || rate > kMaxPlayableRate))
+        return QStringLiteral("its sample rate of %1 Hz is outside what can be played "
+                              "(1 kHz to 768 kHz)")
+            .arg(rate);
+    if (channels > kMaxChannels)
+        return QStringLiteral("it has %1 channels, more than can be mixed down to stereo (%2)")
+            .arg(channels)
+            .arg(kMaxChannels);
     return {};
 }
 
@@ -131,19 +204,6 @@ QString FfmpegSource::openDecoder() {
     return {};
 }
 
-// The length, in the stream's time base, of a file whose header does not give it: the
-// durations of all its packets.
-std::int64_t FfmpegSource::countDuration() {
-    std::int64_t total = 0;
-    while (av_read_frame(fmt_, packet_) >= 0) {
-        if (packet_->stream_index == stream_)
-            total += std::max<std::int64_t>(0, packet_->duration);
-        av_packet_unref(packet_);
-    }
-    rewindDemuxer(0);
-    return total;
-}
-
 bool FfmpegSource::rewindDemuxer(std::int64_t frame) {
     const AVStream* st = fmt_->streams[stream_];
     const std::int64_t ts =
@@ -161,6 +221,7 @@ bool FfmpegSource::rewindDemuxer(std::int64_t frame) {
 
 bool FfmpegSource::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, length_);
+    input_.clearLimitHit();
     pending_.clear();
     pendingPos_ = 0;
     skip_ = 0;
@@ -172,6 +233,7 @@ bool FfmpegSource::seek(std::int64_t frame) {
         return false;
     }
     seekTarget_ = frame;
+    position_ = frame;
     return true;
 }
 
@@ -193,10 +255,16 @@ std::int64_t FfmpegSource::read(std::int16_t* out, std::int64_t frames) {
         pendingPos_ += static_cast<std::size_t>(take) * channels;
         done += take;
     }
+    position_ += done;
+    // The length follows what the file really holds: never less than what was read, and,
+    // when it was only an estimate, exactly where the sound ended.
+    if (position_ > length_ || (done < frames && lengthEstimated_ && !input_.limitHit()))
+        length_ = position_;
     return done;
 }
 
 bool FfmpegSource::decodeMore() {
+    input_.markAllowance(kMaxBytesWithoutSound);
     int badInARow = 0;
     const std::size_t before = pending_.size();
     while (!ended_) {
@@ -233,6 +301,7 @@ bool FfmpegSource::decodeMore() {
             continue;
         }
         if (packet_->stream_index == stream_) {
+            ++packetsSent_;
             r = avcodec_send_packet(dec_, packet_);
             if (r < 0 && r != AVERROR(EAGAIN) && ++badInARow > kMaxBadPacketsInARow)
                 ended_ = true;
@@ -277,7 +346,9 @@ std::int64_t FfmpegSource::framePosition(const AVFrame* frame) const {
 
 bool FfmpegSource::convert(AVFrame* frame) {
     if (frame->sample_rate <= 0 || frame->nb_samples <= 0)
-        return true;         // nothing in it
+        return true; // nothing in it
+    if (!outsideLimits(frame->sample_rate, frame->ch_layout.nb_channels).isEmpty())
+        return false;        // a stream that changes to what cannot be played ends there
     if (format_.rate <= 0) { // the first frame decides the format of the whole track
         const bool rateOk = frame->sample_rate >= kMinRate && frame->sample_rate <= kMaxRate;
         format_.rate = rateOk ? frame->sample_rate : 48000;

@@ -1,8 +1,16 @@
 #pragma once
 // The source for every file FFmpeg decodes (MP3, WAV, WMA, FLAC, ...): libavformat demuxes,
 // libavcodec decodes the best audio stream, libswresample turns it into our PCM layout at the
-// stream's own rate (mono stays mono, more than two channels are mixed down to stereo).
+// stream's own rate (mono stays mono, more than two channels are mixed down to stereo; rates
+// the sound server does not take are resampled to 48 kHz).
+//
+// Bounds, whatever the file claims: open() ends within a fraction of a second (FileInput's
+// deadline); reading never gathers more than a few frames; a stream of no sound ends after
+// 32 MB of input. Limits: sample rates of 1 kHz to 768 kHz, at most 64 channels.
+// The length comes from the header, else from the bit rate and the size (an estimate that
+// grows when the sound runs on past it, and becomes exact at the end of the track).
 #include "audio/AudioSource.h"
+#include "audio/FileInput.h"
 
 #include <vector>
 
@@ -29,7 +37,9 @@ public:
 
 private:
     QString openDecoder();
-    std::int64_t countDuration();
+    static QString tooSlow();
+    // Why a stream of `rate` and `channels` cannot be played, or an empty string.
+    static QString outsideLimits(int rate, int channels);
     bool rewindDemuxer(std::int64_t frame);
     // Decodes until at least one more frame is pending; false at the end of the track.
     bool decodeMore();
@@ -37,6 +47,7 @@ private:
     bool setUpResampler(const AVFrame* frame);
     std::int64_t framePosition(const AVFrame* frame) const;
 
+    FileInput input_; // outlives fmt_, which reads through it
     AVFormatContext* fmt_ = nullptr;
     AVCodecContext* dec_ = nullptr;
     SwrContext* swr_ = nullptr;
@@ -50,6 +61,9 @@ private:
     std::int64_t startPts_ = 0; // the stream's first timestamp, in its time base
     PcmFormat format_{0, 0};    // known once the first frame is decoded
     std::int64_t length_ = 0;   // frames
+    bool lengthEstimated_ = false;
+    std::int64_t position_ = 0;    // frames: where the next read() starts
+    std::int64_t packetsSent_ = 0; // packets of our stream given to the decoder
 
     std::vector<std::int16_t> pending_; // decoded samples not read yet
     std::size_t pendingPos_ = 0;        // samples of pending_ already read

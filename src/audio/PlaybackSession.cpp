@@ -149,14 +149,14 @@ PlaybackSession::State PlaybackSession::state() const {
     return state_;
 }
 
-std::int64_t PlaybackSession::positionFrames() const {
-    std::lock_guard lock(mutex_);
-    return positionLocked();
-}
-
 std::int64_t PlaybackSession::lengthFrames() const {
     std::lock_guard lock(mutex_);
     return length_;
+}
+
+std::int64_t PlaybackSession::positionFrames() const {
+    std::lock_guard lock(mutex_);
+    return positionLocked();
 }
 
 PcmFormat PlaybackSession::format() const {
@@ -590,6 +590,11 @@ void PlaybackSession::pump() {
     if (chunkPos_ == chunkLen_ && !sourceEnded_) {
         AudioSource& source = feeding();
         const std::int64_t frames = source.read(chunk_.data(), kChunkFrames);
+        if (!feedingNext_) { // the reported track's length may be an estimate, refined by reading
+            const std::int64_t length = source.lengthFrames();
+            std::lock_guard lock(mutex_);
+            length_ = length;
+        }
         chunkPos_ = 0;
         chunkChannels_ = source.format().channels;
         chunkLen_ = static_cast<std::size_t>(frames * chunkChannels_);

@@ -100,6 +100,8 @@ public:
     // Any thread. Frames from the start of the track that have been heard: frames handed to
     // the sink minus its delay, from where the last seek left off. At the end: lengthFrames().
     std::int64_t positionFrames() const;
+    // Any thread. The source's length; it may change while the track plays, when the file
+    // did not tell it exactly (AudioSource::lengthFrames).
     std::int64_t lengthFrames() const;
     PcmFormat format() const;
     std::uint64_t trackId() const;
