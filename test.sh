@@ -21,7 +21,10 @@ if cmake --build build/fuzz -j "$jobs" --target tovix_fuzzers; then
     echo "fuzz: $(basename "$fuzzer")"
     seeds="tests/fuzz/corpus/$(basename "$fuzzer")"
     [ -d "$seeds" ] || seeds=""
-    "$fuzzer" -max_total_time="${TOVIX_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 "$corpus" $seeds 2>&1 | tail -n 3
+    flags="tests/fuzz/$(basename "$fuzzer").flags" # its own limits, which win
+    extra=""
+    [ -f "$flags" ] && extra=$(cat "$flags")
+    "$fuzzer" -max_total_time="${TOVIX_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 $extra "$corpus" $seeds 2>&1 | tail -n 3
     rm -rf "$corpus"
   done
 else
