@@ -5,7 +5,7 @@ which starts a private display and sound server:
 
     midi_loudness.py BINARY WORK_FOLDER
 
-For each song of gm_songs.py (and a full-scale WAV tone and an MP3 of it to compare) prints
+For each song of gm_songs.py (and a WAV tone at -0.9 dBFS and an MP3 of it to compare) prints
 the peak in dBFS and how many samples reached full scale (clipped). Exits with 1 when a
 MIDI song peaks outside -6 to -1 dBFS or clips."""
 import math
@@ -70,7 +70,7 @@ def main():
     files = gm_songs.write_all(work)
     tone = os.path.join(work, "tone.wav")
     subprocess.run(["ffmpeg", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                    "sine=frequency=440:duration=3", "-af", "volume=0dB", "-ac", "2", tone],
+                    "aevalsrc=0.9*sin(2*PI*440*t):d=3:s=44100", "-ac", "2", tone],
                    check=True)
     mp3 = os.path.join(work, "tone.mp3")
     subprocess.run(["ffmpeg", "-loglevel", "error", "-nostdin", "-y", "-i", tone, "-c:a",

@@ -54,11 +54,6 @@ bool readVarLen(const std::uint8_t*& p, const std::uint8_t* end, std::uint32_t& 
     return false;
 }
 
-struct TempoEvent {
-    std::int64_t tick;
-    std::uint32_t microsPerQuarter;
-};
-
 // Walks one track chunk item by item: channel messages, system exclusive messages and tempo
 // changes, each at its tick. A track that breaks off (bad byte, missing End of Track) ends
 // with its last complete event.
@@ -311,78 +306,52 @@ MidiParseResult parseMidiFile(QByteArrayView bytes) {
         return result;
     }
 
-    // First pass: count what is to be kept, and gather the tempo map.
-    std::size_t eventCount = 0;
-    std::size_t sysexCount = 0;
-    std::size_t sysexBytes = 0;
-    std::vector<TempoEvent> tempos;
-    for (const auto& [from, to] : tracks) {
-        TrackCursor track(from, to);
-        while (track.next()) {
-            switch (track.kind) {
-            case TrackCursor::Kind::Channel:
-                ++eventCount;
-                if ((track.status & 0xF0) == 0x90 && track.data2 > 0)
-                    ++song.noteCount;
-                break;
-            case TrackCursor::Kind::Sysex:
-                ++eventCount;
-                ++sysexCount;
-                sysexBytes += track.bodyLength;
-                break;
-            case TrackCursor::Kind::Tempo:
-                if (tempos.size() == kMaxMidiTempoChanges) {
-                    result.error = QStringLiteral("it changes the tempo more than a million times");
-                    return result;
-                }
-                tempos.push_back({track.tick, track.microsPerQuarter});
-                break;
-            }
-        }
-        song.lengthTicks = std::max(song.lengthTicks, track.endTick());
-    }
-    if (eventCount > kMaxMidiEvents) {
-        result.error = QStringLiteral("it holds more than 16 million MIDI events");
-        return result;
-    }
-    std::stable_sort(tempos.begin(), tempos.end(),
-                     [](const TempoEvent& a, const TempoEvent& c) { return a.tick < c.tick; });
-    for (const TempoEvent& t : tempos)
-        song.tempo.setTempo(t.tick, t.microsPerQuarter);
-    tempos = {};
-
-    // Second pass: every track at once, merged by tick (a tie goes to the earlier track), so
-    // each event is stored once, in its place, at its time. Events past a day are cut.
-    song.events.reserve(eventCount);
-    song.sysex.reserve(sysexCount);
-    song.sysexData.reserve(sysexBytes);
+    // One pass over every track at once, merged by tick (a tie goes to the earlier track), so
+    // each event is stored once, in its place, at its time. The tempo map grows as the pass
+    // goes: an event's time depends only on tempo changes at earlier ticks, which have been
+    // read by then. The room reserved is what the file could hold at most (two bytes an
+    // event); memory the song does not fill is never touched.
+    song.events.reserve(std::min<std::size_t>(static_cast<std::size_t>(bytes.size()) / 2 + 1,
+                                              kMaxMidiEvents + 1));
     std::vector<TrackCursor> cursors;
     cursors.reserve(tracks.size());
-    // Moves a track to its next event that is kept; false at its end.
-    const auto nextKept = [](TrackCursor& c) {
-        while (c.next())
-            if (c.kind != TrackCursor::Kind::Tempo)
-                return true;
-        return false;
-    };
     using Next = std::pair<std::int64_t, std::size_t>; // tick, track
     std::priority_queue<Next, std::vector<Next>, std::greater<>> queue;
     for (const auto& [from, to] : tracks) {
         cursors.emplace_back(from, to);
-        if (nextKept(cursors.back()))
+        if (cursors.back().next())
             queue.push({cursors.back().tick, cursors.size() - 1});
+        else
+            song.lengthTicks = std::max(song.lengthTicks, cursors.back().endTick());
     }
     std::size_t segment = 0;
+    std::size_t tempoChanges = 0;
     std::int64_t tick = -1;
     std::int64_t micros = 0; // of `tick`
-    // Stores the event `c` is at; false when it lies beyond a day, as all after it do.
-    const auto store = [&](const TrackCursor& c) {
+    bool beyond = false;     // an event lies beyond a day: the song is cut there
+    // Takes the item `c` is at; false when reading must stop (beyond a day, or a limit).
+    const auto take = [&](const TrackCursor& c) {
+        if (c.kind == TrackCursor::Kind::Tempo) {
+            if (++tempoChanges > kMaxMidiTempoChanges) {
+                result.error = QStringLiteral("it changes the tempo more than a million times");
+                return false;
+            }
+            song.tempo.setTempo(c.tick, c.microsPerQuarter);
+            tick = -1; // the time of this tick stays, but later ticks move
+            return true;
+        }
         if (c.tick != tick) {
             tick = c.tick;
             micros = song.tempo.ticksToMicros(tick, segment);
         }
-        if (micros > kMaxMidiMicros)
+        if (micros > kMaxMidiMicros) {
+            beyond = true;
             return false;
+        }
+        if (song.events.size() == kMaxMidiEvents) {
+            result.error = QStringLiteral("it holds more than 16 million MIDI events");
+            return false;
+        }
         MidiEvent ev{};
         ev.micros = static_cast<std::uint64_t>(micros);
         if (c.kind == TrackCursor::Kind::Sysex) {
@@ -393,25 +362,35 @@ MidiParseResult parseMidiFile(QByteArrayView bytes) {
             ev.status = c.status;
             ev.data1 = c.data1;
             ev.data2 = c.data2;
+            if ((c.status & 0xF0) == 0x90 && c.data2 > 0)
+                ++song.noteCount;
         }
         song.events.push_back(ev);
         return true;
     };
-    bool beyond = false;
-    while (!queue.empty() && !beyond) {
+    bool reading = true;
+    while (!queue.empty() && reading) {
         const std::size_t i = queue.top().second;
         queue.pop();
         TrackCursor& c = cursors[i];
-        // The track runs on until another one's next event comes first.
-        while (!(beyond = !store(c)) && nextKept(c)) {
+        // The track runs on until another one's next item comes first.
+        for (;;) {
+            if (!(reading = take(c)))
+                break;
+            if (!c.next()) {
+                song.lengthTicks = std::max(song.lengthTicks, c.endTick());
+                break;
+            }
             if (!queue.empty() && Next{c.tick, i} > queue.top()) {
                 queue.push({c.tick, i});
                 break;
             }
         }
     }
-
-    song.lengthMicros = song.tempo.ticksToMicros(song.lengthTicks);
+    if (!result.error.isEmpty())
+        return result;
+    // When an event lies beyond a day, the rest was not read: the song ends there anyway.
+    song.lengthMicros = beyond ? kMaxMidiMicros + 1 : song.tempo.ticksToMicros(song.lengthTicks);
     if (song.lengthMicros > kMaxMidiMicros) { // cut an absurdly long song
         song.lengthMicros = kMaxMidiMicros;
         song.lengthTicks = song.tempo.microsToTick(kMaxMidiMicros);

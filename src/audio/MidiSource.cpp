@@ -132,7 +132,7 @@ void MidiSource::send(const MidiEvent& ev) {
 }
 
 void MidiSource::render(std::int16_t* out, int frames) {
-    static const float kCeiling = std::pow(10.0f, -1.0f / 20.0f); // -1 dBFS
+    static const float kCeiling = std::pow(10.0f, -1.5f / 20.0f); // -1.5 dBFS
     static const float kRelease = 1.0f - std::exp(-1.0f / (0.08f * MidiSynth::kRate));
     if (left_.size() < static_cast<std::size_t>(frames)) {
         left_.resize(static_cast<std::size_t>(frames));

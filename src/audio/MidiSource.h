@@ -1,7 +1,7 @@
 #pragma once
 // The source for Standard MIDI Files: our own reader gives the events and the tempo map,
 // FluidSynth renders them, event by event at the exact frame, and a peak limiter keeps what a
-// dense passage adds below -1 dBFS (instant attack, so no sample ever clips; 80 ms release)
+// dense passage adds below -1.5 dBFS (instant attack, so no sample ever clips; 80 ms release)
 // before the samples become our PCM.
 #include "audio/AudioSource.h"
 #include "audio/MidiFile.h"

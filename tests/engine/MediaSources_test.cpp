@@ -166,8 +166,8 @@ TEST_F(MediaSourcesTest, MidiPlaysLoudButNeverClips) {
     EXPECT_GT(pianoDb, -6.0);
     EXPECT_LE(pianoDb, -1.0);
     const double crowdDb = peakDb("crowd.mid");
-    EXPECT_LE(crowdDb, -0.99);
-    EXPECT_GT(crowdDb, -1.5);
+    EXPECT_LE(crowdDb, -1.49);
+    EXPECT_GT(crowdDb, -2.0);
 }
 
 } // namespace

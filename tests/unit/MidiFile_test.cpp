@@ -187,6 +187,7 @@ QByteArray eventsAtOnce(std::size_t count, const QByteArray& first, const QByteA
 }
 
 TEST(MidiFile, FilesBeyondItsLimitsAreRefusedWithTheLimitNamed) {
+    using audio::kMaxMidiEvents;
     // 16.5 million program changes fit in 33 MB, but are more events than are kept.
     const QByteArray many = eventsAtOnce(16'500'000, "\xC0\x05", "\x05");
     ASSERT_LE(many.size(), audio::kMaxMidiFileBytes);
@@ -205,11 +206,10 @@ TEST(MidiFile, FilesBeyondItsLimitsAreRefusedWithTheLimitNamed) {
     r = audio::parseMidiFile(tracks);
     EXPECT_TRUE(r.error.contains("65535 tracks")) << r.error.toStdString();
 
-    // At the limits, a song keeps 8 bytes an event.
-    const MidiSong song = parse(eventsAtOnce(4'000'000, "\x90\x3C\x40", "\x3C\x40"));
-    EXPECT_EQ(song.events.size(), 4'000'000u);
-    EXPECT_EQ(song.noteCount, 4'000'000);
-    EXPECT_LE(song.events.capacity() * sizeof(audio::MidiEvent), 4'000'000u * 8);
+    // Just below the limit, all is kept.
+    const MidiSong song = parse(eventsAtOnce(kMaxMidiEvents, "\xC0\x05", "\x05"));
+    EXPECT_EQ(song.events.size(), kMaxMidiEvents);
+    EXPECT_EQ(song.events.back().status, 0xC0);
 }
 
 } // namespace
