@@ -47,6 +47,12 @@ QString FileInput::open(const QByteArray& path) {
     return {};
 }
 
+void FileInput::clearLimitHit() {
+    if (limitHit_ && avio_)
+        avio_->error = 0;
+    limitHit_ = false;
+}
+
 bool FileInput::expired() const {
     return bytesRead_ >= kBytesBeforeDeadline && Clock::now() >= deadline_;
 }

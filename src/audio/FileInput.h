@@ -45,7 +45,9 @@ public:
     void markAllowance(std::int64_t bytes) { allowanceEnd_ = position_ + bytes; }
     // True when a read failed because of the deadline or the allowance, not the file.
     bool limitHit() const { return limitHit_; }
-    void clearLimitHit() { limitHit_ = false; }
+    // Forgets a limit hit, and the read error it left in the context, so reading can go on
+    // (after a seek).
+    void clearLimitHit();
 
     // The file's size now (it may change while it plays), in bytes; -1 when unknown.
     std::int64_t size() const;

@@ -163,6 +163,20 @@ TEST_F(AudioEngineTest, MidiPlaysToItsEndInEighths) {
     EXPECT_EQ(device.position(), 24);
 }
 
+TEST_F(AudioEngineTest, AnEmptyWavIsATrackOfLengthZero) {
+    ASSERT_TRUE(testaudio::writeFile(path("empty.wav"), testaudio::wavBytes(44100, 2, {})));
+    ASSERT_EQ(device.open(bytes("empty.wav")), QString());
+    EXPECT_EQ(device.length(), 0);
+    EXPECT_EQ(device.position(), 0);
+    EXPECT_EQ(device.mode(), DeviceMode::Stopped);
+    device.seek(500); // outside 0..Length: taken as the end, no error
+    EXPECT_EQ(device.position(), 0);
+    device.play(); // at Length: back to the start, then played out at once
+    EXPECT_EQ(device.mode(), DeviceMode::Playing);
+    EXPECT_TRUE(waitFor([&] { return device.mode() == DeviceMode::Stopped; }, 3000));
+    EXPECT_EQ(device.position(), 0);
+}
+
 TEST_F(AudioEngineTest, OpenClosesTheTrackBeforeAndCommandsWithoutTrackDoNothing) {
     device.play();
     device.pause();
