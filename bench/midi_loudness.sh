@@ -3,11 +3,5 @@
 # sink's monitor on a private virtual display:  bench/midi_loudness.sh BINARY
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-export HEADLESS_DIR=$(mktemp -d /tmp/tovix-loudness.XXXXXX)
-. "$here/../scripts/headless.sh"
-trap 'headless_stop; rm -rf "$HEADLESS_DIR"' EXIT
-headless_start_display
-headless_start_buses
-headless_start_sound --private
+. "$here/private_session.sh" "$1"
 python3 "$here/midi_loudness.py" "$binary" "$HEADLESS_DIR/work"

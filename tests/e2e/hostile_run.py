@@ -3,7 +3,8 @@
 per file, on the current display and sound server, and measures what the user meets:
 
 - open: seconds from the window's appearance until the file plays (the caption names it) or
-  the device's error box is up;
+  the device's error box is up, and the CPU time the program used meanwhile (which a busy
+  machine does not inflate);
 - peak: the program's peak resident memory (VmHWM) in MB;
 - answers: whether the window then answers a key within 1 s (Stop changes the caption to
   "[Stop]"; Return closes the error box).
@@ -68,14 +69,24 @@ def answers_a_key(pid, window, name):
                      1.0))
 
 
+def cpu_seconds(pid):
+    """CPU time the process has used so far (user and system, all threads)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        return 0.0
+
+
 def run_one(binary, path, log_path, expect):
     """Runs the program with path; returns a dict of what happened."""
     env = dict(os.environ, QT_LOGGING_RULES="tovix.audio.debug=true")
     with open(log_path, "wb") as log:
         proc = subprocess.Popen([binary, path], env=env, stdout=subprocess.DEVNULL, stderr=log)
     name = os.path.basename(path)
-    result = {"open": None, "outcome": "none", "peak": 0, "answers": False, "alive": True,
-              "ended": False}
+    result = {"open": None, "cpu": 0.0, "outcome": "none", "peak": 0, "answers": False,
+              "alive": True, "ended": False}
     main = None
     try:
         main = wait(lambda: (windows(proc.pid) or [None])[0], 60)
@@ -83,6 +94,7 @@ def run_one(binary, path, log_path, expect):
             result["outcome"] = "no window"
             return result
         start = time.monotonic()
+        cpu_start = cpu_seconds(proc.pid)
 
         def outcome():
             if proc.poll() is not None:
@@ -114,6 +126,7 @@ def run_one(binary, path, log_path, expect):
         result["outcome"] = wait(settled, 3 if expect == "idle" else 120) or (
             "idle" if expect == "idle" else "none")
         result["open"] = (refused[0] if refused else time.monotonic()) - start
+        result["cpu"] = cpu_seconds(proc.pid) - cpu_start
         if result["outcome"] == "plays":
             time.sleep(0.5)  # let it play a moment
         result["peak"] = vm_hwm(proc.pid)
@@ -217,14 +230,14 @@ def main():
 
     failures = []
     baseline = {}
-    print(f"{'file':24} {'outcome':8} {'open s':>7} {'peak MB':>8} answers")
+    print(f"{'file':24} {'outcome':8} {'open s':>7} {'cpu s':>6} {'peak MB':>8} answers")
     for name, expect, words in rows:
         path = os.path.join(folder, name)
         log_path = os.path.join(folder, name + ".log")
         r = run_one(binary, path, log_path, expect)
         opened = "-" if r["open"] is None else f"{r['open']:.2f}"
-        print(f"{name:24} {r['outcome']:8} {opened:>7} {r['peak'] / MB:8.0f} {r['answers']}",
-              flush=True)
+        print(f"{name:24} {r['outcome']:8} {opened:>7} {r['cpu']:6.2f} {r['peak'] / MB:8.0f} "
+              f"{r['answers']}", flush=True)
         kind = ".mid" if name.endswith(".mid") else "other"
         baseline.setdefault(kind, r["peak"])
         if not check:

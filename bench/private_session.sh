@@ -1,0 +1,10 @@
+# Sourced by the benchmarks that run the real binary: a private virtual display, D-Bus buses
+# and PulseAudio daemon (null sink "tovix_null") in a temporary folder, all stopped and the
+# folder removed when the script exits. Sets `binary` to the absolute path of $1.
+binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+export HEADLESS_DIR=$(mktemp -d /tmp/tovix-bench.XXXXXX)
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/headless.sh"
+trap 'headless_stop; chmod -R u+rwX "$HEADLESS_DIR"; rm -rf "$HEADLESS_DIR"' EXIT
+headless_start_display
+headless_start_buses
+headless_start_sound --private
