@@ -24,6 +24,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MB = 1024 * 1024
+TITLE = "Tovix v1.01"
 
 
 def xdo(*args):
@@ -33,6 +34,12 @@ def xdo(*args):
 
 def windows(pid):
     return [w for w in xdo("search", "--onlyvisible", "--pid", str(pid)).split() if w]
+
+
+def boxes(pid, main):
+    """The program's message boxes: its windows other than the main one that carry the
+    application's title (a balloon notice is named after its message)."""
+    return [w for w in windows(pid) if w != main and xdo("getwindowname", w) == TITLE]
 
 
 def wait(condition, seconds, step=0.02):
@@ -65,8 +72,7 @@ def answers_a_key(pid, window, name):
         xdo("key", "s")
         return bool(wait(lambda: xdo("getwindowname", window) in ("[Stop]", "Tovix v1.0"), 1.0))
     xdo("key", "p")
-    return bool(wait(lambda: xdo("getwindowname", window) != before or len(windows(pid)) > 1,
-                     1.0))
+    return bool(wait(lambda: xdo("getwindowname", window) != before or boxes(pid, window), 1.0))
 
 
 def cpu_seconds(pid):
@@ -99,7 +105,7 @@ def run_one(binary, path, log_path, expect):
         def outcome():
             if proc.poll() is not None:
                 return "died"
-            if len(windows(proc.pid)) >= 2:
+            if boxes(proc.pid, main):
                 return "error"
             if xdo("getwindowname", main) == name:
                 return "plays"
@@ -131,12 +137,10 @@ def run_one(binary, path, log_path, expect):
             time.sleep(0.5)  # let it play a moment
         result["peak"] = vm_hwm(proc.pid)
         if result["outcome"] == "error":
-            box = [w for w in windows(proc.pid) if w != main][:1]
-            for w in box:
-                xdo("windowactivate", "--sync", w)
-                xdo("key", "--window", w, "Return")
-            result["answers"] = bool(box) and bool(
-                wait(lambda: len(windows(proc.pid)) == 1, 1.0))
+            box = boxes(proc.pid, main)[0]
+            xdo("windowactivate", "--sync", box)
+            xdo("key", "--window", box, "Return")
+            result["answers"] = bool(wait(lambda: box not in windows(proc.pid), 1.0))
         elif result["outcome"] == "error without a box":
             result["answers"] = answers_a_key(proc.pid, main, name)
         elif result["outcome"] == "idle":
@@ -158,9 +162,8 @@ def close(proc, main):
     for _ in range(10):
         if proc.poll() is not None:
             return True
-        for w in windows(proc.pid):
-            if w != main:
-                xdo("key", "--window", w, "Return")
+        for w in boxes(proc.pid, main):
+            xdo("key", "--window", w, "Return")
         if main:
             xdo("mousemove", "--window", main, "140", "400", "click", "1")  # Exit
         try:
