@@ -139,7 +139,7 @@ def run_one(binary, path, log_path, expect):
         if result["outcome"] == "error":
             box = boxes(proc.pid, main)[0]
             xdo("windowactivate", "--sync", box)
-            xdo("key", "--window", box, "Return")
+            xdo("key", "Return")  # to the focused box, as a person presses it
             result["answers"] = bool(wait(lambda: box not in windows(proc.pid), 1.0))
         elif result["outcome"] == "error without a box":
             result["answers"] = answers_a_key(proc.pid, main, name)
