@@ -31,7 +31,7 @@ constexpr int kMaxChannels = 64; // what the converter can mix down to stereo
 constexpr auto kOpenBudget = std::chrono::milliseconds(600);
 // So many bytes read without any sound decoded end the track (or refuse the file at open):
 // a long run of zeros or junk, which a parser would otherwise gather without end.
-constexpr std::int64_t kMaxBytesWithoutSound = 32 * 1024 * 1024;
+constexpr std::int64_t kMaxBytesWithoutSound = 16 * 1024 * 1024;
 
 QString avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -78,6 +78,8 @@ QString FfmpegSource::open(const QByteArray& path) {
     // Everything FFmpeg reads comes through our reader, which ends every read past the
     // deadline; the interrupt callback stops the loops that do not read.
     input_.setDeadline(FileInput::Clock::now() + kOpenBudget);
+    // Probing reads no more than that either: a parser that finds no frame gathers all it reads.
+    input_.markAllowance(kMaxBytesWithoutSound);
     fmt_->pb = input_.context();
     fmt_->interrupt_callback.callback = [](void* input) {
         return static_cast<FileInput*>(input)->expired() ? 1 : 0;

@@ -6,7 +6,7 @@
 //
 // Bounds, whatever the file claims: open() ends within a fraction of a second (FileInput's
 // deadline); reading never gathers more than a few frames; a stream of no sound ends after
-// 32 MB of input. Limits: sample rates of 1 kHz to 768 kHz, at most 64 channels.
+// 16 MB of input. Limits: sample rates of 1 kHz to 768 kHz, at most 64 channels.
 // The length comes from the header, else from the bit rate and the size (an estimate that
 // grows when the sound runs on past it, and becomes exact at the end of the track).
 #include "audio/AudioSource.h"
