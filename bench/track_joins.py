@@ -67,9 +67,10 @@ def measure(folder: str, files: list) -> float:
         # The loudest volume step, so that the tone stands well above the silence threshold.
         with open(os.path.join(exe_dir, "Tovix.ini"), "w") as ini:
             ini.write("[Option]\r\nVolume=20\r\n")
+        heard = open(os.path.join(exe_dir, "heard.raw"), "w+b")  # a pipe would fill and stall
         recorder = subprocess.Popen(
             ["parec", "-d", "@DEFAULT_MONITOR@", "--raw", "--format=s16le", f"--rate={RATE}",
-             "--channels=2", "--latency-msec=20"], stdout=subprocess.PIPE)
+             "--channels=2", "--latency-msec=20"], stdout=heard)
         time.sleep(0.5)
         player = subprocess.Popen([os.path.join(exe_dir, "tovix"), *files],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -81,7 +82,10 @@ def measure(folder: str, files: list) -> float:
             player.kill()
             player.wait()
         recorder.send_signal(signal.SIGTERM)
-        raw = recorder.communicate(timeout=10)[0]
+        recorder.wait(timeout=10)
+        heard.seek(0)
+        raw = heard.read()
+        heard.close()
         return longest_silence_ms(raw)
     finally:
         shutil.rmtree(exe_dir, ignore_errors=True)
