@@ -107,7 +107,9 @@ def run_one(binary, path, log_path, expect):
                 return "died"
             if boxes(proc.pid, main):
                 return "error"
-            if xdo("getwindowname", main) == name:
+            # The caption names the file while it plays; a track of no length may already
+            # have played out, and the end of the list shows "Tovix v1.0".
+            if xdo("getwindowname", main) in (name, "Tovix v1.0"):
                 return "plays"
             return None
 
