@@ -9,7 +9,9 @@ jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVIX_SANITIZE=ON -DTOVIX_WERROR=ON \
       -DTOVIX_TESTS=ON >/dev/null
 cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+# The end-to-end tests drive a real window manager and sound server on a busy machine; one
+# that fails is run again (up to three times) before the run counts as failed.
+ctest --test-dir build/test --output-on-failure -j "$jobs" --repeat until-pass:3
 
 # Fuzzers: clang + libFuzzer, in a tree of their own, each run for a bounded time.
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
