@@ -8,7 +8,7 @@
 // Run: cmake -DCMAKE_BUILD_TYPE=Release -DTOVIX_BENCH=ON -DTOVIX_TESTS=OFF, then
 // bench/bench_playback (on the offscreen platform unless QT_QPA_PLATFORM says otherwise).
 #include "audio/AudioEngineDevice.h"
-#include "main_window/StatusBar.h"
+#include "widgets/StatusBar.h"
 #include "main_window/Unit1.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemClock.h"

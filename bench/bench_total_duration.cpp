@@ -4,7 +4,7 @@
 // bench/bench_total_duration (needs the ffmpeg program). It plays nothing and never asks for
 // a power-off (the window gets no power control).
 #include "audio/AudioEngineDevice.h"
-#include "main_window/TSpinEdit.h"
+#include "widgets/TSpinEdit.h"
 #include "main_window/Unit1.h"
 #include "platform/Platform.h"
 #include "platform/QtDialogs.h"

@@ -2,9 +2,9 @@
 
 #include "framework/ErrorBox.h"
 #include "framework/Pump.h"
-#include "main_window/TSpeedButton.h"
-#include "main_window/TTrackBar.h"
-#include "main_window/TYTrackBar.h"
+#include "widgets/TSpeedButton.h"
+#include "widgets/TTrackBar.h"
+#include "widgets/TYTrackBar.h"
 #include "main_window/Unit1.h"
 #include "playback/DeviceUnits.h"
 #include "playback/PlayOrder.h"

@@ -2,7 +2,7 @@
 
 #include "desktop/MprisAdaptors.h"
 #include "framework/ErrorBox.h"
-#include "main_window/TTrackBar.h"
+#include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
 
 #include <QCoreApplication>

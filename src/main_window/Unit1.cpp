@@ -2,10 +2,10 @@
 
 #include "framework/PictureButton.h"
 #include "framework/SkinPictures.h"
-#include "main_window/StatusBar.h"
-#include "main_window/TTrackBar.h"
-#include "main_window/TYTrackBar.h"
 #include "platform/FilesFolder.h"
+#include "widgets/StatusBar.h"
+#include "widgets/TTrackBar.h"
+#include "widgets/TYTrackBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>

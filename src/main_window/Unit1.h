@@ -129,7 +129,7 @@ public:
     void BitBtn2Click();
     void Exit1Click();
 
-    // ---- Handlers: session, start-up arguments and reset (src/main_window/Session.cpp) -----
+    // ---- Handlers: session, start-up arguments and reset (src/main_window/SessionHandlers.cpp)
     void LoadLastSessionatstart1Click();
     void Reset1Click();
     // Starts the program's own executable anew, with no arguments, and ends this instance
@@ -140,7 +140,8 @@ public:
     // "<FilesDir>/loadlast.tvx".
     QString SessionFilePath() const;
 
-    // ---- Handlers: volume and mixer (src/playback/Volume.cpp) --------------------------------
+    // ---- Handlers: volume and mixer (src/playback/VolumeHandlers.cpp)
+    // --------------------------------
     void TrackBar2Change();
     // Sets the process-wide wave volume (low word left, high word right); true when set.
     bool SetWaveVolume(std::uint32_t leftRight);
@@ -155,8 +156,8 @@ public:
     QAction* ShortcutActionFor(int key, Qt::KeyboardModifiers modifiers, QWidget* focus) const;
 
     // ---- Handlers: playback ----------------------------------------------------------------
-    // Transport (src/playback/Transport.cpp), play modes (PlayModes.cpp), the playback tick
-    // and the position display (PlaybackTick.cpp).
+    // Transport (src/playback/TransportHandlers.cpp), play modes (PlayModeHandlers.cpp), the
+    // playback tick and the position display (PlaybackTickHandlers.cpp).
     //
     // Playback state:
     int CurrentIndex = -1;      // the row DoPlay last started; -1 before the first
@@ -167,8 +168,6 @@ public:
     bool RewHeld = false;       // the same for Rew
     bool TickRunning = false;   // a tick is under way: ticks falling due meanwhile are skipped
 
-    // A track is open on the media device and reports one of the seven device modes.
-    bool IsMedia() const;
     // Opens and starts row `index`, whose file is `path`; a missing file is told in a message.
     void DoPlay(const QByteArray& path, int index);
     // Plays the selected or the first row, whatever the play mode (start-up).
@@ -231,6 +230,14 @@ public:
     void ShowEndOfPlay();
 
     // Helpers of the handlers above.
+    void ShowNoTrackSelected();
+    void ClearPositionDisplay();
+    // Binds the playback controls (src/main_window/Unit1PlaybackBindings.cpp).
+    void BindPlayback();
+
+    // ---- Helpers that several handler files share (src/main_window/Unit1Helpers.cpp) -------
+    // A track is open on the media device and reports one of the seven device modes.
+    bool IsMedia() const;
     bool DeviceModeIs(DeviceMode mode) const;
     bool PlayingOrPaused() const;
     // Row `index`'s path; a row without one raises "List index out of bounds (0)".
@@ -240,9 +247,6 @@ public:
     void ClearSelection();
     void SetTimer1(bool on);
     void ShowPicture(PictureButton* button, const char* name);
-    void ShowNoTrackSelected();
-    void ClearPositionDisplay();
-    void BindPlayback();
 
     // ---- Handlers: shutdown ------------------------------------------------------------------
     // The countdown (src/shutdown/ShutdownHandlers.cpp): "Enable", "Disable", the tick.
@@ -252,7 +256,7 @@ public:
     // Asks the system to end the session and power off; `flags` as countdown::kEwxShutdown
     // and kEwxForce (src/shutdown/Countdown.h). True only when the request was accepted.
     bool ExitWindowsWithPrivilege(int flags);
-    // "Insert Total Duration" (src/playlist/TotalDuration.cpp).
+    // "Insert Total Duration" (src/playlist/TotalDurationHandlers.cpp).
     void InsertTotalDuration1Click();
     // The countdown values: the field values read at arming, and its times in milliseconds
     // on the monotonic clock (Clock::monotonicMs), which the local time never moves.
@@ -266,7 +270,7 @@ public:
     // ---- end of Handlers: shutdown -----------------------------------------------------------
 
     // ---- Playlist files and settings -----------------------------------------------------------
-    // "Save Playlist" / "Open Playlist" (src/playlist/ListFile.cpp; WriteListFile and
+    // "Save Playlist" / "Open Playlist" (src/playlist/PlaylistFileHandlers.cpp; WriteListFile and
     // ReadListFile are in src/playlist/ListFile.h).
     void SavePlaylistToFile1Click();
     void LoadPlaylistFromFile1Click();
@@ -279,9 +283,9 @@ public:
     // ---- end of Playlist files and settings ----------------------------------------------------
 
     // ---- Handlers: playlist ----------------------------------------------------------------
-    // Adding tracks (src/playlist/AddTracks.cpp), drops (Drops.cpp) and editing the list
-    // (EditList.cpp). Paths are the bytes the file system gives; a QString path is turned
-    // into them with QFile::encodeName.
+    // Adding tracks (src/playlist/AddTracksHandlers.cpp), drops (DropHandlers.cpp) and editing
+    // the list (EditListHandlers.cpp). Paths are the bytes the file system gives; a QString path is
+    // turned into them with QFile::encodeName.
     //
     // One path into the list, by its extension: a ".tvx" playlist file is read (its rows
     // replace the list's; "Error loading list" when it cannot be), a media file becomes a row
@@ -320,7 +324,7 @@ public:
     QColor ColorDialog1Color{Qt::black};
     // ---- end of Handlers: playlist ---------------------------------------------------------
 
-    // ---- Handlers: notices and the about window (src/notices/About1Click.cpp) --------------
+    // ---- Handlers: notices and the about window (src/notices/AboutHandlers.cpp) --------------
     // "About": creates the about window when Form2 is empty, then shows it (non-modal) and
     // brings it to the front.
     void About1Click();
@@ -331,7 +335,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // ---- Playlist: drops of files and folders onto any part of the window (Drops.cpp).
+    // ---- Playlist: drops of files and folders onto any part of the window (DropHandlers.cpp).
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -1,12 +1,9 @@
-// Playlist files on disk, and the two menu commands "Save Playlist" and "Open Playlist".
-// Neither command touches playback: a playing track goes on and CurrentIndex stays.
+// Playlist files on disk: the codec of ListFileCodec.h applied to the list control and to files.
 #include "playlist/ListFile.h"
 
 #include "framework/BusyCursor.h"
 #include "framework/FileLog.h"
 #include "framework/WholeFile.h"
-#include "main_window/Unit1.h"
-#include "platform/Dialogs.h"
 #include "playlist/TListView.h"
 
 #include <QFileInfo>
@@ -17,23 +14,12 @@ namespace {
 // not a playlist and is not loaded into memory.
 constexpr qint64 kMaxListFileSize = 512 * 1024 * 1024;
 
-const QString kPlaylistFilter = QStringLiteral("Playlist (*.tvx)|*.tvx");
-
 // A stored place or size beyond any screen is brought within reach.
 int clampPosition(int value) {
     return std::clamp(value, -32768, 32767);
 }
 int clampSize(int value) {
     return std::clamp(value, 0, 32767);
-}
-// A playlist file keeps at most 255 bytes of each path; the user hears of it when saving.
-QString RowsCutNotice(int rows) {
-    return rows == 1 ? QStringLiteral("The playlist was saved, but 1 row has a path longer than "
-                                      "255 bytes: the file keeps only its first 255 bytes.")
-                     : QStringLiteral("The playlist was saved, but %1 rows have paths longer "
-                                      "than 255 bytes: the file keeps only their first 255 "
-                                      "bytes.")
-                           .arg(rows);
 }
 } // namespace
 
@@ -95,42 +81,5 @@ void ReadListFile(const QString& fileName, TListView& list) {
     if (!error.isEmpty()) {
         qCDebug(lcFiles).noquote() << "playlist" << fileName << "read up to the damage:" << error;
         throw EListFileError(error);
-    }
-}
-
-void TForm1::SavePlaylistToFile1Click() {
-    Dialogs::FileDialogRequest request;
-    request.directory = LastDir;
-    request.filter = kPlaylistFilter;
-    request.defaultExtension = QStringLiteral("tvx");
-    const QString chosen = platform_.dialogs->saveFile(this, request);
-    if (chosen.isEmpty()) {
-        return;
-    }
-    LastDir = QFileInfo(chosen).absolutePath();
-    try {
-        WriteListFile(chosen, *ListView1);
-    } catch (const std::exception&) {
-        platform_.dialogs->showMessage(this, QStringLiteral("Error saving list"));
-        return;
-    }
-    if (const int cut = CountRowsCutByEncoding(ListView1->Rows()); cut > 0) {
-        platform_.dialogs->showMessage(this, RowsCutNotice(cut));
-    }
-}
-
-void TForm1::LoadPlaylistFromFile1Click() {
-    Dialogs::FileDialogRequest request;
-    request.directory = LastDir;
-    request.filter = kPlaylistFilter;
-    const QString chosen = platform_.dialogs->openFile(this, request);
-    if (chosen.isEmpty()) {
-        return;
-    }
-    LastDir = QFileInfo(chosen).absolutePath();
-    try {
-        ReadListFile(chosen, *ListView1);
-    } catch (const std::exception&) {
-        platform_.dialogs->showMessage(this, QStringLiteral("Error loading list"));
     }
 }

@@ -1,15 +1,8 @@
-// "Insert Total Duration": measures every row of the playlist on the media device and puts
-// the total into the countdown's fields.
+// The arithmetic of "Insert Total Duration": row lengths to milliseconds, the total to the
+// countdown's fields.
 #include "playlist/TotalDuration.h"
 
-#include "framework/BusyCursor.h"
-#include "framework/Exception.h"
-#include "main_window/TSpinEdit.h"
-#include "main_window/Unit1.h"
-#include "platform/Dialogs.h"
 #include "playback/DeviceUnits.h"
-#include "playback/TMediaPlayer.h"
-#include "playlist/TListView.h"
 
 #include <cmath>
 
@@ -47,44 +40,3 @@ countdown::Fields TotalDurationFields(std::int64_t totalMs) {
 }
 
 } // namespace total_duration
-
-void TForm1::InsertTotalDuration1Click() {
-    using namespace total_duration;
-    if (ListView1->Count() == 0) {
-        return;
-    }
-    MediaPlayer1->SetNotify(true);
-    const std::optional<DeviceMode> mode = MediaPlayer1->Mode();
-    if (mode == DeviceMode::Playing || mode == DeviceMode::Paused) {
-        platform_.dialogs->showMessage(
-            this, QStringLiteral("Media is needed to be stopped. Stop the media first"));
-        return;
-    }
-    if (IsMedia()) {
-        MediaPlayer1->Close();
-    }
-    // Stops a running countdown and clears the fields, even when the measurement fails below.
-    SpeedButton2Click();
-    const BusyCursor busy;
-
-    // Each row is opened and measured in turn; a row the device cannot open ends the whole
-    // measurement with the device's error (the fields keep their zeros, nothing stays open).
-    std::int64_t totalMs = 0;
-    for (int i = 0; i < ListView1->Count(); ++i) {
-        const PlaylistEntry& row = ListView1->Row(i);
-        if (row.subItems.isEmpty()) {
-            throw EListError(QStringLiteral("List index out of bounds (0)"));
-        }
-        MediaPlayer1->SetFileName(row.path());
-        if (!IsMedia()) {
-            MediaPlayer1->Open();
-        }
-        totalMs += RowDurationMs(MediaPlayer1->FileName(), MediaPlayer1->Length());
-        MediaPlayer1->Close();
-    }
-
-    const countdown::Fields fields = TotalDurationFields(DateTimeToMs(MsToDateTime(totalMs)));
-    SpinEdit1->SetValue(fields.hours);
-    SpinEdit2->SetValue(fields.minutes);
-    SpinEdit3->SetValue(fields.seconds);
-}

@@ -5,8 +5,8 @@
 // States: Idle (fields editable, Timer2 off, Shape1 hidden), Running (fields read-only and
 // counting, Timer2 on, Shape1 shown), Fired (caption "Time up", Timer2 off, fields read-only
 // at 0, Shape1 still shown, until Disable). The countdown runs exactly while Timer2 is on.
-#include "main_window/TShape.h"
-#include "main_window/TSpinEdit.h"
+#include "widgets/TShape.h"
+#include "widgets/TSpinEdit.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "platform/Clock.h"

@@ -4,9 +4,9 @@
 #include "TestPlatform.h"
 #include "framework/PictureButton.h"
 #include "framework/SkinPictures.h"
-#include "main_window/StatusBar.h"
-#include "main_window/TSpeedButton.h"
-#include "main_window/TYTrackBar.h"
+#include "widgets/StatusBar.h"
+#include "widgets/TSpeedButton.h"
+#include "widgets/TYTrackBar.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
 

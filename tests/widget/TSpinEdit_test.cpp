@@ -1,6 +1,6 @@
 // The spin edit: unclamped reading, clamping on SetValue and on focus loss, the arrows and
 // buttons, refused characters and ReadOnly.
-#include "main_window/TSpinEdit.h"
+#include "widgets/TSpinEdit.h"
 
 #include <QLineEdit>
 #include <QLocale>

@@ -1,6 +1,6 @@
 // The seek bar: its property rules, the thumb drag, the order of its signals and what it
 // shows during and after a drag.
-#include "main_window/TYTrackBar.h"
+#include "widgets/TYTrackBar.h"
 
 #include <QImage>
 #include <QMouseEvent>

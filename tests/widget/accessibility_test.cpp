@@ -3,10 +3,10 @@
 #include "TestPlatform.h"
 #include "desktop/Accessibility.h"
 #include "framework/PictureButton.h"
-#include "main_window/TSpeedButton.h"
-#include "main_window/TSpinEdit.h"
-#include "main_window/TTrackBar.h"
-#include "main_window/TYTrackBar.h"
+#include "widgets/TSpeedButton.h"
+#include "widgets/TSpinEdit.h"
+#include "widgets/TTrackBar.h"
+#include "widgets/TYTrackBar.h"
 #include "main_window/Unit1.h"
 
 #include <QAccessible>

@@ -4,7 +4,7 @@
 #include "PrivateConfigHome.h"
 #include "TestPlatform.h"
 #include "main_window/ActivationRule.h"
-#include "main_window/TSpeedButton.h"
+#include "widgets/TSpeedButton.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "notices/Unit2.h"

@@ -4,7 +4,7 @@
 #include "PlaybackFixture.h"
 #include "PrivateSessionBus.h"
 #include "desktop/MprisService.h"
-#include "main_window/TTrackBar.h"
+#include "widgets/TTrackBar.h"
 #include "playback/TMediaPlayer.h"
 
 #include <QDBusArgument>

@@ -6,9 +6,9 @@
 #include "audio/AudioEngineDevice.h"
 #include "engine/AudioTestFiles.h"
 #include "framework/PictureButton.h"
-#include "main_window/StatusBar.h"
-#include "main_window/TSpeedButton.h"
-#include "main_window/TYTrackBar.h"
+#include "widgets/StatusBar.h"
+#include "widgets/TSpeedButton.h"
+#include "widgets/TYTrackBar.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
 

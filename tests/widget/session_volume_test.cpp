@@ -1,6 +1,6 @@
 // Session restore, start-up arguments, Reset, and the volume slider with the mixer command.
 #include "TestPlatform.h"
-#include "main_window/TTrackBar.h"
+#include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
 

@@ -2,7 +2,7 @@
 // by WriteIni.
 #include "TestPlatform.h"
 #include "framework/PictureButton.h"
-#include "main_window/TTrackBar.h"
+#include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
 

@@ -1,9 +1,9 @@
 // The shutdown countdown on a controllable clock: Enable, Disable, the tick, the power-off
 // request (always the fake power control: nothing here can power the machine off).
 #include "TestPlatform.h"
-#include "main_window/TShape.h"
-#include "main_window/TSpeedButton.h"
-#include "main_window/TSpinEdit.h"
+#include "widgets/TShape.h"
+#include "widgets/TSpeedButton.h"
+#include "widgets/TSpinEdit.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "shutdown/Countdown.h"

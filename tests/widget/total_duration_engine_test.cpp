@@ -3,7 +3,7 @@
 #include "TestPlatform.h"
 #include "audio/AudioEngineDevice.h"
 #include "engine/AudioTestFiles.h"
-#include "main_window/TSpinEdit.h"
+#include "widgets/TSpinEdit.h"
 #include "main_window/Unit1.h"
 #include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"

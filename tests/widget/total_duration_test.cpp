@@ -1,7 +1,7 @@
 // "Insert Total Duration" with the scripted media device.
 #include "TestPlatform.h"
-#include "main_window/TShape.h"
-#include "main_window/TSpinEdit.h"
+#include "widgets/TShape.h"
+#include "widgets/TSpinEdit.h"
 #include "main_window/Unit1.h"
 #include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"

@@ -1,4 +1,4 @@
-#include "main_window/TSpeedButton.h"
+#include "widgets/TSpeedButton.h"
 
 #include <QMouseEvent>
 

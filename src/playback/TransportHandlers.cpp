@@ -10,15 +10,15 @@
 #include "framework/PictureButton.h"
 #include "framework/Pump.h"
 #include "framework/SkinPictures.h"
-#include "main_window/StatusBar.h"
-#include "main_window/TSpeedButton.h"
-#include "main_window/TYTrackBar.h"
 #include "main_window/Unit1.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "playback/PlayOrder.h"
 #include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"
+#include "widgets/StatusBar.h"
+#include "widgets/TSpeedButton.h"
+#include "widgets/TYTrackBar.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,64 +38,6 @@ int stepTarget(int position, int length, int direction) {
 }
 
 } // namespace
-
-// ---- Helpers ------------------------------------------------------------------------------
-
-bool TForm1::IsMedia() const {
-    const std::optional<DeviceMode> mode = MediaPlayer1->Mode();
-    if (!mode) {
-        return false;
-    }
-    const int value = int(*mode);
-    return value >= 0 && value < int(kDeviceModeNames.size());
-}
-
-bool TForm1::DeviceModeIs(DeviceMode mode) const {
-    return MediaPlayer1->Mode() == mode;
-}
-
-bool TForm1::PlayingOrPaused() const {
-    const std::optional<DeviceMode> mode = MediaPlayer1->Mode();
-    return mode == DeviceMode::Playing || mode == DeviceMode::Paused;
-}
-
-QByteArray TForm1::RowPath(int index) const {
-    if (index < 0 || index >= ListView1->Count()) {
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    }
-    const PlaylistEntry& row = ListView1->Row(index);
-    if (row.subItems.isEmpty()) {
-        throw EListError(QStringLiteral("List index out of bounds (0)"));
-    }
-    return row.subItems.first();
-}
-
-void TForm1::FocusSelect(int index) {
-    if (index < 0 || index >= ListView1->Count()) {
-        return;
-    }
-    ListView1->selectionModel()->setCurrentIndex(ListView1->Model().index(index, 0),
-                                                 QItemSelectionModel::NoUpdate);
-    ListView1->SetSelected(index, true);
-}
-
-void TForm1::ClearSelection() {
-    ListView1->clearSelection();
-}
-
-void TForm1::SetTimer1(bool on) {
-    // Switching on a running timer leaves its rhythm alone.
-    if (on && !Timer1->isActive()) {
-        Timer1->start();
-    } else if (!on) {
-        Timer1->stop();
-    }
-    UpdateNextHint(); // what follows depends on the tick being on
-}
-
-void TForm1::ShowPicture(PictureButton* button, const char* name) {
-    button->SetPicture(LoadSkinPicture(QString::fromLatin1(name)));
-}
 
 // ---- Starting a row -----------------------------------------------------------------------
 

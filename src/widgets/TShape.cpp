@@ -1,4 +1,4 @@
-#include "main_window/TShape.h"
+#include "widgets/TShape.h"
 
 #include <QPainter>
 

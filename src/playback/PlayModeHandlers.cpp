@@ -1,7 +1,7 @@
 // The play modes: the mode button and its menu, Next and Prev. The mode is the caption of
 // BtnMode, read afresh at every decision; the rules themselves are in PlayOrder.h.
 #include "framework/Pump.h"
-#include "main_window/TSpeedButton.h"
+#include "widgets/TSpeedButton.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "playback/PlayOrder.h"

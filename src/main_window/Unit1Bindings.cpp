@@ -1,7 +1,7 @@
 // Binds the handlers to the events of the window's controls, menus and timers. Every binding
 // goes through Bind(), so that an error escaping a handler reaches the error box.
-#include "main_window/TSpeedButton.h"
-#include "main_window/TTrackBar.h"
+#include "widgets/TSpeedButton.h"
+#include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
 
@@ -29,7 +29,7 @@ void TForm1::BindHandlers() {
     Bind(ChangeFontColour1, &QAction::triggered, &TForm1::ChangeFontColour1Click);
 
     // Playback: transport, play modes, tick, volume.
-    BindPlayback(); // src/playback/PlaybackBindings.cpp
+    BindPlayback(); // Unit1PlaybackBindings.cpp
 
     // Session and reset. The check item flips itself when triggered; the handler does the
     // flipping, so the action's own flip is undone first.

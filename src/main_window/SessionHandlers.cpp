@@ -2,7 +2,7 @@
 // files written at close, the session switch, Reset and the restart.
 #include "framework/Pump.h"
 #include "main_window/Settings.h"
-#include "main_window/TTrackBar.h"
+#include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"

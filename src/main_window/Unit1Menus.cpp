@@ -1,5 +1,5 @@
 // The three context menus of the main window and their items.
-#include "main_window/TSpeedButton.h"
+#include "widgets/TSpeedButton.h"
 #include "main_window/Unit1.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The window's keys: every shortcut of PopupMenu1 works whichever control has the focus and
 // takes the key before that control sees it; X alone presses the Exit button while the focus
 // is on a control that takes no typed characters.
-#include "main_window/TTrackBar.h"
+#include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
 
 #include <QAction>

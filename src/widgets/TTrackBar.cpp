@@ -1,4 +1,4 @@
-#include "main_window/TTrackBar.h"
+#include "widgets/TTrackBar.h"
 
 #include <QPainter>
 #include <QStyle>

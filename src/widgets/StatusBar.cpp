@@ -1,4 +1,4 @@
-#include "main_window/StatusBar.h"
+#include "widgets/StatusBar.h"
 
 #include <QPainter>
 #include <QSizeGrip>

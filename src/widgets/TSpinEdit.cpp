@@ -1,4 +1,4 @@
-#include "main_window/TSpinEdit.h"
+#include "widgets/TSpinEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>

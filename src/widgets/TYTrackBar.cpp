@@ -1,4 +1,4 @@
-#include "main_window/TYTrackBar.h"
+#include "widgets/TYTrackBar.h"
 
 #include <QMouseEvent>
 #include <QPainter>
