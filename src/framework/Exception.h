@@ -1,6 +1,7 @@
 #pragma once
 // The program's error types. Any of them escaping a handler ends up in the application's
-// error box (ApplicationErrorBox), which shows message() under the application title.
+// error box (ShowApplicationError in ErrorBox.h), which shows message() under the
+// application title.
 #include <QByteArray>
 #include <QString>
 #include <exception>

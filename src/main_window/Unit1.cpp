@@ -15,13 +15,10 @@
 #include <QScreen>
 #include <QWindow>
 
-TForm1* Form1 = nullptr;
-
 TForm1::TForm1(Platform& platform, QStringList arguments, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       StartupArguments(std::move(arguments)), platform_(platform) {
-    Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tovix v1.01"));
     setWindowIcon(QIcon(LoadSkinPicture(QStringLiteral("MAINICON"))));
@@ -48,9 +45,6 @@ TForm1::TForm1(Platform& platform, QStringList arguments, QWidget* parent)
 TForm1::~TForm1() {
     qApp->removeEventFilter(this);
     SetErrorBoxDialogs(nullptr, nullptr);
-    if (Form1 == this) {
-        Form1 = nullptr;
-    }
 }
 
 void TForm1::FormCreate() {

@@ -5,7 +5,8 @@
 // the GUI thread; handlers that pump (Pump()) can have other handlers run inside them.
 #include "framework/ErrorBox.h"
 #include "main_window/ActivationRule.h"
-#include "platform/Dialogs.h" // OpenDialog1 (playlist)
+#include "notices/BalloonGeometry.h" // the sides of a balloon notice
+#include "platform/Dialogs.h"        // OpenDialog1 (playlist)
 #include "platform/Platform.h"
 
 #include <QByteArray>
@@ -151,9 +152,9 @@ public:
     // Starts the first installed desktop mixer; nothing happens when none is installed.
     void OpenVolMixerClick();
 
-    // The popup-menu shortcut (or X mnemonic) that `key` with `modifiers` triggers while
-    // `focus` has the keyboard focus, or nullptr. Public for the tests of the key rules.
-    QAction* ShortcutActionFor(int key, Qt::KeyboardModifiers modifiers, QWidget* focus) const;
+    // The popup-menu shortcut that `key` with `modifiers` triggers, whichever control has the
+    // keyboard focus, or nullptr. Public for the tests of the key rules.
+    QAction* ShortcutActionFor(int key, Qt::KeyboardModifiers modifiers) const;
 
     // ---- Handlers: playback ----------------------------------------------------------------
     // Transport (src/playback/TransportHandlers.cpp), play modes (PlayModeHandlers.cpp), the
@@ -183,6 +184,9 @@ public:
     void Pause1Click();
     void FF1Click();
     void Rew1Click();
+    // One step of a twentieth of the track forward (+1) or back (-1), for FF, Rew and their
+    // pictures' clicks.
+    void StepPosition(int direction);
     void ImPlayMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void ImPlayMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void ImPauseMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -211,6 +215,9 @@ public:
     void ImPrevClick();
     void Next1Click();
     void Prev1Click();
+    // Selects the row after (+1) or before (-1) the first selected one and, while a track
+    // plays or pauses, starts it; with no row selected, the "No track is selected." notice.
+    void StepToNeighbour(int direction);
     // The playback tick, and what Timer1 runs: the tick unless one is already under way (for
     // instance behind its own "File not found" message), errors going to the error box.
     void Timer1Timer();
@@ -247,6 +254,9 @@ public:
     void ClearSelection();
     void SetTimer1(bool on);
     void ShowPicture(PictureButton* button, const char* name);
+    // Shows `text` in a balloon notice of two seconds pointing at `control` from the given side.
+    void ShowNotice(QWidget* control, TBalloonVert vertical, TBalloonHoriz horizontal,
+                    const QString& text);
 
     // ---- Handlers: shutdown ------------------------------------------------------------------
     // The countdown (src/shutdown/ShutdownHandlers.cpp): "Enable", "Disable", the tick.
@@ -363,6 +373,3 @@ private:
 
 // The volume word of a slider step: step x 3275 in both 16-bit halves.
 std::uint32_t VolumeWord(int step);
-
-// The program-wide reference to the main window.
-extern TForm1* Form1;

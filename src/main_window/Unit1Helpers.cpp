@@ -4,6 +4,7 @@
 #include "framework/PictureButton.h"
 #include "framework/SkinPictures.h"
 #include "main_window/Unit1.h"
+#include "notices/Balloon.h"
 #include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"
 
@@ -64,4 +65,18 @@ void TForm1::SetTimer1(bool on) {
 
 void TForm1::ShowPicture(PictureButton* button, const char* name) {
     button->SetPicture(LoadSkinPicture(QString::fromLatin1(name)));
+}
+
+void TForm1::ShowNotice(QWidget* control, TBalloonVert vertical, TBalloonHoriz horizontal,
+                        const QString& text) {
+    if (BalloonControl1 == nullptr) {
+        return;
+    }
+    BalloonControl1->setControl(control);
+    BalloonControl1->setVertical(vertical);
+    BalloonControl1->setHorizontal(horizontal);
+    BalloonControl1->setDuration(2);
+    BalloonControl1->Text().clear();
+    BalloonControl1->Text().append(text);
+    BalloonControl1->ShowBalloon();
 }

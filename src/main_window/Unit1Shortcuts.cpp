@@ -1,8 +1,8 @@
 // The window's keys: every shortcut of PopupMenu1 works whichever control has the focus and
 // takes the key before that control sees it; X alone presses the Exit button while the focus
 // is on a control that takes no typed characters.
-#include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
+#include "widgets/TTrackBar.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -23,7 +23,7 @@ void collect(const QMenu* menu, QList<QAction*>& actions) {
 
 } // namespace
 
-QAction* TForm1::ShortcutActionFor(int key, Qt::KeyboardModifiers modifiers, QWidget* focus) const {
+QAction* TForm1::ShortcutActionFor(int key, Qt::KeyboardModifiers modifiers) const {
     // Keypad and auto-repeat flags do not change which command a key is.
     modifiers &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     const QKeyCombination pressed(modifiers, Qt::Key(key));
@@ -34,7 +34,6 @@ QAction* TForm1::ShortcutActionFor(int key, Qt::KeyboardModifiers modifiers, QWi
             return action;
         }
     }
-    Q_UNUSED(focus);
     return nullptr;
 }
 
@@ -47,7 +46,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     }
     auto* keyEvent = static_cast<QKeyEvent*>(event);
-    QAction* action = ShortcutActionFor(keyEvent->key(), keyEvent->modifiers(), widget);
+    QAction* action = ShortcutActionFor(keyEvent->key(), keyEvent->modifiers());
     const bool plainX = keyEvent->key() == Qt::Key_X &&
                         (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     const bool xPressesExit = plainX && (widget == BitBtn1 || widget == BitBtn2 ||

@@ -1,11 +1,11 @@
 // The play modes: the mode button and its menu, Next and Prev. The mode is the caption of
 // BtnMode, read afresh at every decision; the rules themselves are in PlayOrder.h.
 #include "framework/Pump.h"
-#include "widgets/TSpeedButton.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "playback/PlayOrder.h"
 #include "playlist/TListView.h"
+#include "widgets/TSpeedButton.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -30,13 +30,7 @@ void TForm1::Repeat1Click() {
 }
 
 void TForm1::ShowNoTrackSelected() {
-    BalloonControl1->setControl(ListView1);
-    BalloonControl1->setVertical(blnTop);
-    BalloonControl1->setHorizontal(blnRight);
-    BalloonControl1->setDuration(2);
-    BalloonControl1->Text().clear();
-    BalloonControl1->Text().append(QStringLiteral("No track is selected."));
-    BalloonControl1->ShowBalloon();
+    ShowNotice(ListView1, blnTop, blnRight, QStringLiteral("No track is selected."));
 }
 
 void TForm1::ImNextClick() {
@@ -60,42 +54,34 @@ void TForm1::ImNextClick() {
         }
         return;
     }
-    const StepTarget next = NeighbourRow(ListView1->FirstSelected(), ListView1->Count(), +1);
-    if (next.kind == StepTarget::Kind::NoSelection) {
-        ShowNoTrackSelected();
-        return;
-    }
-    if (next.kind == StepTarget::Kind::None) {
-        return;
-    }
-    ClearSelection();
-    ListView1->setFocus();
-    FocusSelect(next.row);
-    Pump();
-    if (PlayingOrPaused()) {
-        DoPlay(RowPath(next.row), next.row);
-    }
+    StepToNeighbour(+1);
 }
 
 void TForm1::ImPrevClick() {
     if (ListView1->Count() == 0) {
         return;
     }
-    const StepTarget previous = NeighbourRow(ListView1->FirstSelected(), ListView1->Count(), -1);
-    if (previous.kind == StepTarget::Kind::NoSelection) {
+    StepToNeighbour(-1);
+}
+
+void TForm1::StepToNeighbour(int direction) {
+    const StepTarget target =
+        NeighbourRow(ListView1->FirstSelected(), ListView1->Count(), direction);
+    if (target.kind == StepTarget::Kind::NoSelection) {
         ShowNoTrackSelected();
         return;
     }
-    if (previous.kind == StepTarget::Kind::None) {
+    if (target.kind == StepTarget::Kind::None) {
         return;
     }
     ClearSelection();
     ListView1->setFocus();
-    FocusSelect(previous.row);
+    FocusSelect(target.row);
     Pump();
     if (PlayingOrPaused()) {
-        DoPlay(RowPath(previous.row), previous.row);
-    } else if (PlayModeOf(BtnMode->text()) == PlayMode::Random) {
+        DoPlay(RowPath(target.row), target.row);
+    } else if (direction < 0 && PlayModeOf(BtnMode->text()) == PlayMode::Random) {
+        // Prev in Random mode (Next picks its row above): the next Play starts this row.
         RandomPending = true;
     }
 }

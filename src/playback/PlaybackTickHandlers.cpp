@@ -4,14 +4,14 @@
 #include "framework/ErrorBox.h"
 #include "framework/PictureButton.h"
 #include "framework/Pump.h"
-#include "widgets/StatusBar.h"
-#include "widgets/TSpeedButton.h"
-#include "widgets/TYTrackBar.h"
 #include "main_window/Unit1.h"
 #include "playback/PlayOrder.h"
 #include "playback/PositionDisplay.h"
 #include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"
+#include "widgets/StatusBar.h"
+#include "widgets/TSpeedButton.h"
+#include "widgets/TYTrackBar.h"
 
 #include <QTimer>
 
@@ -99,6 +99,8 @@ void TForm1::Timer1Timer() {
 void TForm1::ShowEndOfPlay() {
     TrackBar1->SetPosition(0);
     ClearPositionDisplay();
+    // "Tovix v1.0", not the start-up "Tovix v1.01": the end of the list has always shown
+    // this shorter caption, and users know it by it.
     setWindowTitle(QStringLiteral("Tovix v1.0"));
     ShowPicture(ImPlay, "play1");
     ShowPicture(ImPause, "pause1");

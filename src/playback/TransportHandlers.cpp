@@ -262,7 +262,7 @@ void TForm1::ImRewMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
     RewHeld = false;
 }
 
-void TForm1::FF1Click() {
+void TForm1::StepPosition(int direction) {
     if (ListView1->Count() == 0 || !IsMedia()) {
         return;
     }
@@ -275,27 +275,17 @@ void TForm1::FF1Click() {
     if (position == length && position == 0) {
         return;
     }
-    MediaPlayer1->SetPosition(stepTarget(position, length, +1));
+    MediaPlayer1->SetPosition(stepTarget(position, length, direction));
     TrackBar1->SetPosition(MediaPlayer1->Position());
     MediaPlayer1->Play();
 }
 
+void TForm1::FF1Click() {
+    StepPosition(+1);
+}
+
 void TForm1::Rew1Click() {
-    if (ListView1->Count() == 0 || !IsMedia()) {
-        return;
-    }
-    ShowPicture(ImPause, "pause1");
-    if (!PlayingOrPaused()) {
-        return;
-    }
-    const int length = MediaPlayer1->Length();
-    const int position = MediaPlayer1->Position();
-    if (position == length && position == 0) {
-        return;
-    }
-    MediaPlayer1->SetPosition(stepTarget(position, length, -1));
-    TrackBar1->SetPosition(MediaPlayer1->Position());
-    MediaPlayer1->Play();
+    StepPosition(-1);
 }
 
 // ---- Seek bar and double-click ------------------------------------------------------------

@@ -1,9 +1,9 @@
 // The volume slider, "Vol-Up" / "Vol-Down" and "Open Volume Mixer".
 #include "framework/Pump.h"
-#include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
 #include "platform/Launcher.h"
 #include "platform/MediaDevice.h"
+#include "widgets/TTrackBar.h"
 
 #include <array>
 

@@ -79,17 +79,9 @@ void TForm1::FileToListView(const QByteArray& path) {
         ListView1->Append(NewRow(AbsoluteMediaPath(path)));
         return;
     case PathAction::Refuse:
-        if (BalloonControl1 != nullptr) {
-            BalloonControl1->setControl(ListView1);
-            BalloonControl1->setVertical(blnTop);
-            BalloonControl1->setHorizontal(blnRight);
-            BalloonControl1->setDuration(2);
-            BalloonControl1->Text().clear();
-            BalloonControl1->Text().append(
-                QStringLiteral("File format is not supported.\r\n"
-                               "Supported file format : *.mp3 , *.wma , *.wav , *.mid"));
-            BalloonControl1->ShowBalloon();
-        }
+        ShowNotice(ListView1, blnTop, blnRight,
+                   QStringLiteral("File format is not supported.\r\n"
+                                  "Supported file format : *.mp3 , *.wma , *.wav , *.mid"));
         return;
     }
 }

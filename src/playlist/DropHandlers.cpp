@@ -56,13 +56,13 @@ void TForm1::dropEvent(QDropEvent* event) {
 void TForm1::WMDropFiles(const QList<QByteArray>& paths) {
     for (const QByteArray& path : paths) {
         switch (PathKind(path)) {
-        case 1:
+        case PathType::File:
             FileToListView(path);
             break;
-        case 2:
+        case PathType::Folder:
             ParseDir(path);
             break;
-        default:
+        case PathType::Nothing:
             break; // gone since it was dragged
         }
     }

@@ -35,12 +35,12 @@ bool leadsSomewhere(const QByteArray& fullPath, unsigned char type) {
 
 } // namespace
 
-int PathKind(const QByteArray& path) {
+PathType PathKind(const QByteArray& path) {
     struct stat info {};
     if (path.isEmpty() || path.contains('\0') || stat(path.constData(), &info) != 0) {
-        return 0;
+        return PathType::Nothing;
     }
-    return S_ISDIR(info.st_mode) ? 2 : 1;
+    return S_ISDIR(info.st_mode) ? PathType::Folder : PathType::File;
 }
 
 void AddMatchingFiles(QList<QByteArray>& list, const QByteArray& folder, QByteArrayView pattern) {
@@ -79,7 +79,7 @@ std::optional<QByteArray> ResolvedFolder(const QByteArray& folder) {
         return std::nullopt;
     }
     QByteArray path(resolved.get());
-    if (PathKind(path) != 2) {
+    if (PathKind(path) != PathType::Folder) {
         return std::nullopt;
     }
     return path;

@@ -6,9 +6,13 @@
 #include <QList>
 #include <optional>
 
-// What `path` names, following symbolic links: 0 nothing (a broken link included), 1 a file
-// (anything that is not a folder), 2 a folder.
-int PathKind(const QByteArray& path);
+// What a path names, following symbolic links.
+enum class PathType {
+    Nothing, // no such path, a broken link included
+    File,    // anything that is not a folder
+    Folder,
+};
+PathType PathKind(const QByteArray& path);
 
 // Appends `folder` + the name of every entry of `folder` whose name matches `pattern`
 // (MatchesPattern: without regard to case), in the order file managers list names

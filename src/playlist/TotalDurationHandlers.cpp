@@ -1,7 +1,6 @@
 // "Insert Total Duration": measures every row of the playlist on the media device and puts
 // the total into the countdown's fields.
 #include "framework/BusyCursor.h"
-#include "framework/Exception.h"
 #include "main_window/Unit1.h"
 #include "platform/Dialogs.h"
 #include "playback/TMediaPlayer.h"
@@ -32,11 +31,7 @@ void TForm1::InsertTotalDuration1Click() {
     // measurement with the device's error (the fields keep their zeros, nothing stays open).
     std::int64_t totalMs = 0;
     for (int i = 0; i < ListView1->Count(); ++i) {
-        const PlaylistEntry& row = ListView1->Row(i);
-        if (row.subItems.isEmpty()) {
-            throw EListError(QStringLiteral("List index out of bounds (0)"));
-        }
-        MediaPlayer1->SetFileName(row.path());
+        MediaPlayer1->SetFileName(RowPath(i));
         if (!IsMedia()) {
             MediaPlayer1->Open();
         }

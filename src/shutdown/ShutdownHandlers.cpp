@@ -5,14 +5,14 @@
 // States: Idle (fields editable, Timer2 off, Shape1 hidden), Running (fields read-only and
 // counting, Timer2 on, Shape1 shown), Fired (caption "Time up", Timer2 off, fields read-only
 // at 0, Shape1 still shown, until Disable). The countdown runs exactly while Timer2 is on.
-#include "widgets/TShape.h"
-#include "widgets/TSpinEdit.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/PowerControl.h"
 #include "shutdown/Countdown.h"
+#include "widgets/TShape.h"
+#include "widgets/TSpinEdit.h"
 
 #include <QGroupBox>
 #include <QTimer>
@@ -32,14 +32,8 @@ void moveFocusTo(QGroupBox* box) {
 
 void TForm1::SpeedButton1Click() {
     if (Timer2->isActive()) {
-        BalloonControl1->setControl(SpinEdit3);
-        BalloonControl1->setVertical(blnBottom);
-        BalloonControl1->setHorizontal(blnMiddle);
-        BalloonControl1->setDuration(2);
-        BalloonControl1->Text().clear();
-        BalloonControl1->Text().append(
-            QStringLiteral("Already running. Click on Disable to set new time again."));
-        BalloonControl1->ShowBalloon();
+        ShowNotice(SpinEdit3, blnBottom, blnMiddle,
+                   QStringLiteral("Already running. Click on Disable to set new time again."));
         return;
     }
     ShutHours = SpinEdit1->Value();

@@ -3,6 +3,7 @@
 // that no sound server of the developer's is reached (PULSE_SERVER names a socket that does
 // not exist, so the engine falls back to its null output unless a test starts its own server).
 #include "engine/AudioTestFiles.h"
+#include "support/NoSoundServer.h"
 
 #include "audio/AudioEngineDevice.h"
 
@@ -14,13 +15,7 @@
 
 class EngineFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static QTemporaryDir nowhere;
-        qputenv("PULSE_SERVER", QFile::encodeName("unix:" + nowhere.filePath("no-server")));
-        // libpulse makes a cookie file when it finds none: keep it in the temporary folder.
-        qputenv("PULSE_COOKIE", QFile::encodeName(nowhere.filePath("cookie")));
-        qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(nowhere.filePath("client.conf")));
-    }
+    static void SetUpTestSuite() { UseNoSoundServer(); }
 
     QString path(const QString& name) const { return dir_.filePath(name); }
     QByteArray bytes(const QString& name) const { return QFile::encodeName(path(name)); }

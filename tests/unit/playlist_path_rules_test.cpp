@@ -235,15 +235,15 @@ TEST_F(FolderScanTest, PathKindFollowsLinks) {
     link(path("file.mp3"), "to-file");
     link(path("folder"), "to-folder");
     link(path("gone"), "broken.mp3");
-    EXPECT_EQ(PathKind(path("file.mp3")), 1);
-    EXPECT_EQ(PathKind(path("folder")), 2);
-    EXPECT_EQ(PathKind(path("to-file")), 1);
-    EXPECT_EQ(PathKind(path("to-folder")), 2);
-    EXPECT_EQ(PathKind(path("broken.mp3")), 0);
-    EXPECT_EQ(PathKind(path("missing")), 0);
-    EXPECT_EQ(PathKind(QByteArray("/")), 2);
-    EXPECT_EQ(PathKind(QByteArray()), 0);
-    EXPECT_EQ(PathKind(path("file.mp3") + QByteArray(1, '\0') + "x"), 0);
+    EXPECT_EQ(PathKind(path("file.mp3")), PathType::File);
+    EXPECT_EQ(PathKind(path("folder")), PathType::Folder);
+    EXPECT_EQ(PathKind(path("to-file")), PathType::File);
+    EXPECT_EQ(PathKind(path("to-folder")), PathType::Folder);
+    EXPECT_EQ(PathKind(path("broken.mp3")), PathType::Nothing);
+    EXPECT_EQ(PathKind(path("missing")), PathType::Nothing);
+    EXPECT_EQ(PathKind(QByteArray("/")), PathType::Folder);
+    EXPECT_EQ(PathKind(QByteArray()), PathType::Nothing);
+    EXPECT_EQ(PathKind(path("file.mp3") + QByteArray(1, '\0') + "x"), PathType::Nothing);
 }
 
 TEST_F(FolderScanTest, MatchingEntriesOfOneFolderOnly) {

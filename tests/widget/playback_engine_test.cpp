@@ -6,11 +6,12 @@
 #include "audio/AudioEngineDevice.h"
 #include "engine/AudioTestFiles.h"
 #include "framework/PictureButton.h"
+#include "main_window/Unit1.h"
+#include "playlist/TListView.h"
+#include "support/NoSoundServer.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TSpeedButton.h"
 #include "widgets/TYTrackBar.h"
-#include "main_window/Unit1.h"
-#include "playlist/TListView.h"
 
 #include <QTest>
 #include <QTimer>
@@ -22,12 +23,7 @@ namespace {
 
 class PlaybackEngine : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static QTemporaryDir nowhere;
-        qputenv("PULSE_SERVER", QFile::encodeName("unix:" + nowhere.filePath("no-server")));
-        qputenv("PULSE_COOKIE", QFile::encodeName(nowhere.filePath("cookie")));
-        qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(nowhere.filePath("client.conf")));
-    }
+    static void SetUpTestSuite() { UseNoSoundServer(); }
 
     void SetUp() override {
         tp.platform.media = &engine;

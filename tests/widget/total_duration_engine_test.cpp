@@ -1,13 +1,14 @@
 // "Insert Total Duration" on the real audio engine, over files the test makes: the lengths
 // the engine reports for WAV, MP3 and MIDI add up in the countdown's fields.
 #include "TestPlatform.h"
+#include "support/NoSoundServer.h"
 #include "audio/AudioEngineDevice.h"
 #include "engine/AudioTestFiles.h"
-#include "widgets/TSpinEdit.h"
 #include "main_window/Unit1.h"
 #include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"
 #include "shutdown/Countdown.h"
+#include "widgets/TSpinEdit.h"
 
 #include <QAction>
 #include <QDir>
@@ -18,11 +19,8 @@ namespace {
 class TotalDurationOnTheEngine : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // No sound server of the developer's is reached; measuring plays nothing anyway.
-        static QTemporaryDir nowhere;
-        qputenv("PULSE_SERVER", QFile::encodeName("unix:" + nowhere.filePath("no-server")));
-        qputenv("PULSE_COOKIE", QFile::encodeName(nowhere.filePath("cookie")));
-        qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(nowhere.filePath("client.conf")));
+        // Measuring plays nothing anyway.
+        UseNoSoundServer();
     }
     void SetUp() override {
         tp.platform.media = &engine;
