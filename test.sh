@@ -9,13 +9,10 @@ jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVIX_SANITIZE=ON -DTOVIX_WERROR=ON \
       -DTOVIX_TESTS=ON >/dev/null
 cmake --build build/test -j "$jobs"
-# The end-to-end tests drive a real window manager and sound server on a busy machine; one
-# that fails is run again (up to three times) before the run counts as failed.
-ctest --test-dir build/test --output-on-failure -j "$jobs" --repeat until-pass:3 -LE hostile
-# The hostile-files run (dozens of program runs, minutes under the sanitizers) reports on its
-# own; its timing on a loaded machine is not yet steady enough to decide the run.
-ctest --test-dir build/test --output-on-failure -L hostile ||
-  echo "test.sh: the hostile-files run failed (see above)" >&2
+ctest --test-dir build/test --output-on-failure -j "$jobs" -LE e2e
+# The end-to-end tests drive the real binary through a window manager and a sound server; on a
+# busy machine one of them may miss its moment, so a failed one gets one more run.
+ctest --test-dir build/test --output-on-failure -j "$jobs" -L e2e --repeat until-pass:2
 
 # Fuzzers: clang + libFuzzer, in a tree of their own, each run for a bounded time.
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \

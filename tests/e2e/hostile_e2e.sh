@@ -4,5 +4,8 @@
 # error is the device's; a file truncated or deleted while it plays ends cleanly.
 . "$TOVIX_E2E_LIB"
 here=$(cd "$(dirname "$0")" && pwd)
+# Freed memory goes back to use at once, as in the release build: the sanitizer's default
+# quarantine (256 MB of freed blocks held back) would blur the peak memory measured here.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4"
 python3 "$here/hostile_run.py" "$TOVIX" "$WORK/hostile" --check || fail "hostile files"
 echo ok

@@ -63,16 +63,26 @@ def vm_hwm(pid):
     return 0
 
 
-def answers_a_key(pid, window, name):
+def answers_a_key(pid, window, name, log_path=None):
     """Whether the window answers a key within 1 s: Stop while the track plays (the caption
-    becomes "[Stop]"), else Play (the caption changes, or a box opens)."""
+    becomes "[Stop]"), else Play (the caption changes, a box opens, or the device logs that it
+    opened the track: a track of no length plays out faster than the caption can be read)."""
     xdo("windowactivate", "--sync", window)
     before = xdo("getwindowname", window)
     if before == name:
         xdo("key", "s")
         return bool(wait(lambda: xdo("getwindowname", window) in ("[Stop]", "Tovix v1.0"), 1.0))
+    logged = log_size(log_path)
     xdo("key", "p")
-    return bool(wait(lambda: xdo("getwindowname", window) != before or boxes(pid, window), 1.0))
+    return bool(wait(lambda: xdo("getwindowname", window) != before or boxes(pid, window)
+                     or log_size(log_path) > logged, 1.0))
+
+
+def log_size(path):
+    try:
+        return os.path.getsize(path) if path else 0
+    except OSError:
+        return 0
 
 
 def cpu_seconds(pid):
@@ -144,14 +154,14 @@ def run_one(binary, path, log_path, expect):
             xdo("key", "Return")  # to the focused box, as a person presses it
             result["answers"] = bool(wait(lambda: box not in windows(proc.pid), 1.0))
         elif result["outcome"] == "error without a box":
-            result["answers"] = answers_a_key(proc.pid, main, name)
+            result["answers"] = answers_a_key(proc.pid, main, name, log_path)
         elif result["outcome"] == "idle":
-            result["answers"] = answers_a_key(proc.pid, main, name)
+            result["answers"] = answers_a_key(proc.pid, main, name, log_path)
         elif result["outcome"] == "none":
             result["outcome"] = "none: " + ", ".join(
                 xdo("getwindowname", w) for w in windows(proc.pid))
         elif result["outcome"] == "plays":
-            result["answers"] = answers_a_key(proc.pid, main, name)
+            result["answers"] = answers_a_key(proc.pid, main, name, log_path)
         result["alive"] = proc.poll() is None
     finally:
         result["ended"] = close(proc, main)

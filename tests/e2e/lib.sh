@@ -6,17 +6,41 @@ fail() {
   exit 1
 }
 
-# Waits up to $1 seconds for a visible window of process $2; prints its id.
+# Waits up to $1 seconds for a visible window of process $2 that has stopped moving (the
+# window manager places it after it is mapped: a click sent before that lands elsewhere);
+# prints its id.
 wait_for_window() {
-  local deadline=$((SECONDS + $1)) id
+  local deadline=$((SECONDS + $1)) id="" where="" last="" steady=0
   while [ $SECONDS -lt $deadline ]; do
-    id=$(xdotool search --onlyvisible --pid "$2" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] || id=$(xdotool search --onlyvisible --pid "$2" 2>/dev/null | head -n 1 || true)
     if [ -n "$id" ]; then
-      echo "$id"
-      return 0
+      where=$(xdotool getwindowgeometry "$id" 2>/dev/null || true)
+      if [ -n "$where" ] && [ "$where" = "$last" ]; then
+        steady=$((steady + 1))
+        if [ $steady -ge 3 ]; then
+          echo "$id"
+          return 0
+        fi
+      else
+        steady=0
+      fi
+      last=$where
     fi
     sleep 0.1
   done
+  return 1
+}
+
+# Waits up to $1 seconds until the command "${@:3}" prints exactly $2.
+wait_for_output() {
+  local deadline=$((SECONDS + $1)) want=$2 got=""
+  shift 2
+  while [ $SECONDS -lt $deadline ]; do
+    got=$("$@" 2>/dev/null || true)
+    [ "$got" = "$want" ] && return 0
+    sleep 0.1
+  done
+  echo "wanted '$want', got '$got' from: $*" >&2
   return 1
 }
 

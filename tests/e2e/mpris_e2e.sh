@@ -11,19 +11,6 @@ done
 
 pc() { playerctl --player=tovix "$@" 2>/dev/null; }
 
-# Waits up to $1 seconds until the output of the command after it is $2.
-wait_for_output() {
-  local deadline=$((SECONDS + $1)) want=$2 got=""
-  shift 2
-  while [ $SECONDS -lt $deadline ]; do
-    got=$("$@" 2>/dev/null || true)
-    [ "$got" = "$want" ] && return 0
-    sleep 0.1
-  done
-  echo "wanted '$want', got '$got' from: $*" >&2
-  return 1
-}
-
 # The first argument as a URL, with its space encoded.
 "$TOVIX" "file://$WORK/three%20four.wav" "$WORK/one.wav" "$WORK/two.wav" &
 pid=$!

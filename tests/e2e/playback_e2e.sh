@@ -45,7 +45,9 @@ CAPTIONS=()
 focus_window "$window" || fail "the window did not take the focus"
 xdotool key p
 follow_captions_until "one.wav" 20 || fail "Loop did not start row 0 again: ${CAPTIONS[*]}"
-[ "${CAPTIONS[0]}" = "three.wav" ] || fail "Play in Loop mode started: ${CAPTIONS[*]}"
+# The first caption seen may still be the one of the end of the list, from before the key.
+started=$(printf '%s\n' "${CAPTIONS[@]}" | grep -v '^Tovix v1.0' | head -n 1)
+[ "$started" = "three.wav" ] || fail "Play in Loop mode started: ${CAPTIONS[*]}"
 
 click_at "$window" 140 400 # Exit
 wait_for_exit 20 "$pid" || { kill "$pid"; fail "the program did not end"; }

@@ -8,7 +8,7 @@
 
 cd "$WORK"
 for name in one two typed; do
-  ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=0.5" -ac 2 "$WORK/$name.wav" ||
+  ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=5" -ac 2 "$WORK/$name.wav" ||
     fail "could not make $name.wav"
 done
 
@@ -29,6 +29,8 @@ right_click_countdown() { xdotool mousemove --window "$window" 265 365 click 3; 
 "$TOVIX" "$WORK/one.wav" "$WORK/two.wav" &
 pid=$!
 window=$(wait_for_window 20 "$pid") || fail "no window appeared"
+# The arguments are in the list once the first of them plays.
+wait_for_output 20 one.wav xdotool getwindowname "$window" || fail "the arguments did not play"
 click_at "$window" 140 400 # Exit
 wait_for_exit 20 "$pid" || { kill "$pid"; fail "the program did not end"; }
 grep -qa one.wav loadlast.tvx && grep -qa two.wav loadlast.tvx || fail "no session was saved"
