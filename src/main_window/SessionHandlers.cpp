@@ -2,7 +2,6 @@
 // files written at close, the session switch, Reset and the restart.
 #include "framework/Pump.h"
 #include "main_window/Settings.h"
-#include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
@@ -52,10 +51,7 @@ void TForm1::LoadLastSessionatstart1Click() {
 }
 
 void TForm1::Reset1Click() {
-    ListView1->SetColor(colours::clMoneyGreen);
-    ListView1->SetFontColor(colours::clWindowText);
-    TrackBar2->SetPosition(3);
-    LoadLastSessionatstart1->setChecked(true);
+    ApplySettings(settings::Values());
     const QString settingsPath = settings::SettingsPath(FilesDir);
     const QString sessionPath = SessionFilePath();
     if (QFile::exists(settingsPath)) {

@@ -1,7 +1,8 @@
 #pragma once
-// The settings file "Tovix.ini" beside the executable: one section, five keys. The keys,
-// the section and the defaults are in the one table below; TForm1::ReadIni and
-// TForm1::WriteIni (Settings.cpp) apply them to the window.
+// The settings file "Tovix.ini": one section, five keys. The keys, the section and the
+// defaults are here, once; reading and writing them against the file's text is pure (no file
+// or window access). TForm1::ReadIni and TForm1::WriteIni (SettingsHandlers.cpp) do the file
+// access and apply the values to the window; the list file's look starts from the same colours.
 #include "framework/Colour.h"
 #include "framework/IniFile.h"
 
@@ -14,38 +15,47 @@ namespace settings {
 inline constexpr char kFileName[] = "Tovix.ini";
 inline constexpr char kSection[] = "Option";
 
+// A settings file larger than this is not ours; it is neither read nor replaced.
+inline constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
 enum class Key { Volume, LastDir, Colour, FontCol, LoadLast };
 
 struct KeyInfo {
     Key key;
     const char* name;
-    const char* defaultText; // the value a missing key reads as, in the file's text form
 };
 
 // In the order the keys are read and written.
 inline constexpr std::array<KeyInfo, 5> kKeys = {{
-    {Key::Volume, "Volume", "3"},
-    {Key::LastDir, "LastDir", ""},
-    {Key::Colour, "Colour", "clMoneyGreen"},
-    {Key::FontCol, "FontCol", "clWindowText"},
-    {Key::LoadLast, "LoadLast", "1"},
+    {Key::Volume, "Volume"},
+    {Key::LastDir, "LastDir"},
+    {Key::Colour, "Colour"},
+    {Key::FontCol, "FontCol"},
+    {Key::LoadLast, "LoadLast"},
 }};
 
-// The five values as the program holds them.
+// What a missing key reads as, what the window starts with and what Reset goes back to.
+// LastDir's default is the empty text.
+inline constexpr int kDefaultVolume = 3; // volume step 0..20
+inline constexpr Colour kDefaultColour = colours::clMoneyGreen;
+inline constexpr Colour kDefaultFontColour = colours::clWindowText;
+inline constexpr bool kDefaultLoadLast = true;
+
+// The five values as the program holds them; a default-made Values holds the defaults.
 struct Values {
-    int volume = 3;
+    int volume = kDefaultVolume;
     QByteArray lastDir;
-    Colour colour = colours::clMoneyGreen;
-    Colour fontColour = colours::clWindowText;
-    bool loadLast = true;
+    Colour colour = kDefaultColour;
+    Colour fontColour = kDefaultFontColour;
+    bool loadLast = kDefaultLoadLast;
 };
 
-// "<exeDir>/Tovix.ini".
-QString SettingsPath(const QString& exeDir);
+// "<folder>/Tovix.ini".
+QString SettingsPath(const QString& folder);
 
-// Reads the keys in table order into `values`. A colour text that is neither a name nor a
-// number throws EConvertError there: the keys before it are read, it and the keys after it
-// keep what `values` held.
+// Reads the keys in table order into `values`; a missing key reads as its default. A colour
+// text that is neither a name nor a number throws EConvertError there: the keys before it are
+// read, it and the keys after it keep what `values` held.
 void ReadValues(const IniDocument& ini, Values& values);
 // Writes the five keys in table order.
 void WriteValues(IniDocument& ini, const Values& values);

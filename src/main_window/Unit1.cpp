@@ -53,12 +53,12 @@ void TForm1::FormCreate() {
         ExeDir.chop(1);
     }
     FilesDir = ChooseFilesFolder(ExeDir);
-    // The settings (src/main_window/Settings.cpp): Volume, LastDir, the list colours and the
-    // session switch. A bad colour text is told there and creation goes on.
+    // The settings (src/main_window/SettingsHandlers.cpp): Volume and the volume slider,
+    // LastDir, the list colours and the session switch. A bad colour text is told there and
+    // creation goes on.
     ReadIni();
     LoadSkin();
     TrackBar1->SetPosition(0);
-    TrackBar2->SetPosition(Volume);
     if (TrackBar2->Position() == 0) {
         // The slider did not move, so its handler did not run; a new stream would start at
         // the sound server's 100 %, so a stored 0 is applied as silence here.

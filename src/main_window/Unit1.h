@@ -5,6 +5,7 @@
 // the GUI thread; handlers that pump (Pump()) can have other handlers run inside them.
 #include "framework/ErrorBox.h"
 #include "main_window/ActivationRule.h"
+#include "main_window/Settings.h"
 #include "notices/BalloonGeometry.h" // the sides of a balloon notice
 #include "platform/Dialogs.h"        // OpenDialog1 (playlist)
 #include "platform/Platform.h"
@@ -118,8 +119,8 @@ public:
     // Where Tovix.ini and loadlast.tvx live: ExeDir, or ~/.config/tovix for an installed copy
     // (platform/FilesFolder.h); chosen once in FormCreate.
     QString FilesDir;
-    QString LastDir; // last folder of the media-file or playlist dialogs
-    int Volume = 0;  // volume step 0..20
+    QString LastDir;                       // last folder of the media-file or playlist dialogs
+    int Volume = settings::kDefaultVolume; // volume step 0..20
     QStringList StartupArguments;
 
     // ---- Handlers: main window -------------------------------------------------------------
@@ -284,12 +285,16 @@ public:
     // ReadListFile are in src/playlist/ListFile.h).
     void SavePlaylistToFile1Click();
     void LoadPlaylistFromFile1Click();
-    // The settings file (src/main_window/Settings.cpp). ReadIni sets ExeDir, Volume, LastDir,
-    // the list's two colours and the session switch; a colour text that is no colour is told
-    // in the error box and the keys from it on keep the window's state (creation goes on).
+    // The settings file (src/main_window/SettingsHandlers.cpp; keys and defaults in
+    // Settings.h). ReadIni sets Volume and the volume slider, LastDir, the list's two colours
+    // and the session switch; a colour text that is no colour is told in the error box and the
+    // keys from it on keep the window's state (creation goes on).
     void ReadIni();
     // Writes the five settings; a refused write is swallowed after 2 ms.
     void WriteIni();
+    // The window's state as settings, and back; Reset applies a default-made Values.
+    settings::Values SettingsOfWindow() const;
+    void ApplySettings(const settings::Values& values);
     // ---- end of Playlist files and settings ----------------------------------------------------
 
     // ---- Handlers: playlist ----------------------------------------------------------------

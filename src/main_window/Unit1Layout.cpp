@@ -86,8 +86,8 @@ void TForm1::CreateControls() {
     ListView1->setGeometry(21, 11, 253, 134);
     ListView1->setFont(uiFont(12));
     ListView1->setFrameShape(QFrame::NoFrame);
-    ListView1->SetColor(colours::clMoneyGreen);
-    ListView1->SetFontColor(colours::clWindowText);
+    ListView1->SetColor(settings::kDefaultColour);
+    ListView1->SetFontColor(settings::kDefaultFontColour);
 
     BitBtn1 =
         new QPushButton(LoadSkinPicture(QStringLiteral("FOLDER")), QStringLiteral("&File"), this);

@@ -1,6 +1,6 @@
 // The three context menus of the main window and their items.
-#include "widgets/TSpeedButton.h"
 #include "main_window/Unit1.h"
+#include "widgets/TSpeedButton.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -51,7 +51,7 @@ void TForm1::CreateMenus() {
     PopupMenu1->addSeparator(); // N2
     LoadLastSessionatstart1 = item(PopupMenu1, QStringLiteral("Load Last Session at startup"));
     LoadLastSessionatstart1->setCheckable(true);
-    LoadLastSessionatstart1->setChecked(true);
+    LoadLastSessionatstart1->setChecked(settings::kDefaultLoadLast);
     Reset1 = item(PopupMenu1, QStringLiteral("Reset"));
     PopupMenu1->addSeparator(); // N3
     About1 = item(PopupMenu1, QStringLiteral("About"));

@@ -11,6 +11,7 @@
 // The property entries, their order and the rows block are written in EncodeListFile; the
 // reader accepts them in any order and every tag a value of its kind may come in.
 #include "framework/Colour.h"
+#include "main_window/Settings.h"
 #include "playlist/ListColumn.h"
 #include "playlist/PlaylistEntry.h"
 #include "playlist/PlaylistRows.h"
@@ -29,8 +30,8 @@ struct ListFileLook {
     int top = 11;
     int width = 253;
     int height = 134;
-    Colour color = colours::clMoneyGreen; // no "Color" entry is written for clWindow
-    Colour fontColor = colours::clWindowText;
+    Colour color = settings::kDefaultColour; // no "Color" entry is written for clWindow
+    Colour fontColor = settings::kDefaultFontColour;
     int fontHeight = -12;
     QList<ListColumn> columns = {{QByteArrayLiteral("Name"), 253},
                                  {QByteArrayLiteral("Fullpath"), 0}};
