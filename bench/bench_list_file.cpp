@@ -5,6 +5,7 @@
 // second, a row costs the list under 200 bytes beyond its texts ("heap_per_row" of
 // ReadListFileMemory1M, measured with the list shown), a file over the 512 MiB limit is
 // refused at once, and a settings file of 16 MB of empty lines reads within a second.
+#include "BenchRows.h"
 #include "framework/IniFile.h"
 #include "framework/WholeFile.h"
 #include "playlist/ListFile.h"
@@ -20,21 +21,8 @@
 
 namespace {
 
-std::vector<PlaylistEntry> manyRows(int count) {
-    std::vector<PlaylistEntry> rows;
-    rows.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        PlaylistEntry row;
-        row.caption = QByteArray("Track number ") + QByteArray::number(i) + ".mp3";
-        row.subItems = {QByteArray("/home/someone/Music/Some Artist/Some Album/") + row.caption};
-        row.subItemImages = {-1};
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 const std::vector<PlaylistEntry>& rows100k() {
-    static const std::vector<PlaylistEntry> rows = manyRows(100'000);
+    static const std::vector<PlaylistEntry> rows = NumberedTrackRows(100'000);
     return rows;
 }
 
@@ -141,7 +129,7 @@ void BM_ReadListFileMemory1M(benchmark::State& state) {
     qint64 texts = 0;
     {
         TListView source;
-        source.ReplaceRows(manyRows(kRows));
+        source.ReplaceRows(NumberedTrackRows(kRows));
         for (int i = 0; i < kRows; ++i) {
             const PlaylistEntry row = source.Row(i);
             texts += row.caption.size() + row.path().size();

@@ -8,11 +8,12 @@
 // Run: cmake -DCMAKE_BUILD_TYPE=Release -DTOVIX_BENCH=ON -DTOVIX_TESTS=OFF, then
 // bench/bench_playback (on the offscreen platform unless QT_QPA_PLATFORM says otherwise).
 #include "audio/AudioEngineDevice.h"
-#include "widgets/StatusBar.h"
 #include "main_window/Unit1.h"
 #include "platform/QtDialogs.h"
 #include "platform/SystemClock.h"
 #include "playlist/TListView.h"
+#include "support/TrackRow.h"
+#include "widgets/StatusBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -88,10 +89,8 @@ struct Player {
     }
     void add(const QString& name, double seconds) {
         writeTone(dir.filePath(name), seconds);
-        PlaylistEntry row;
-        row.caption = QFile::encodeName(name);
-        row.subItems = {QFile::encodeName(dir.filePath(name))};
-        form->ListView1->Append(row);
+        form->ListView1->Append(
+            TrackRow(QFile::encodeName(name), QFile::encodeName(dir.filePath(name))));
     }
 };
 

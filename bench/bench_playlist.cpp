@@ -7,6 +7,7 @@
 //   Remove1000of100k     "Remove From List" with 1,000 of 100,000 rows selected     (200 ms)
 // Run: cmake -DCMAKE_BUILD_TYPE=Release -DTOVIX_BENCH=ON -DTOVIX_TESTS=OFF, then
 // bench/bench_playlist (on the offscreen platform unless QT_QPA_PLATFORM says otherwise).
+#include "BenchRows.h"
 #include "main_window/Unit1.h"
 #include "platform/MediaDevice.h"
 #include "platform/QtDialogs.h"
@@ -60,23 +61,6 @@ struct Window {
     }
 };
 
-PlaylistEntry row(int i) {
-    PlaylistEntry entry;
-    entry.caption = QByteArray("Track number ") + QByteArray::number(i) + ".mp3";
-    entry.subItems = {QByteArray("/home/someone/Music/Some Artist/Some Album/") + entry.caption};
-    entry.subItemImages = {-1};
-    return entry;
-}
-
-std::vector<PlaylistEntry> rows(int count) {
-    std::vector<PlaylistEntry> out;
-    out.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        out.push_back(row(i));
-    }
-    return out;
-}
-
 // Lets the list lay its rows out and paint, as the event loop would.
 void settle() {
     QCoreApplication::processEvents();
@@ -110,7 +94,7 @@ void BM_Append100k(benchmark::State& state) {
     TListView list;
     list.resize(253, 134);
     list.show();
-    const std::vector<PlaylistEntry> source = rows(100'000);
+    const std::vector<PlaylistEntry> source = NumberedTrackRows(100'000);
     for (auto _ : state) {
         state.PauseTiming();
         list.Clear();
@@ -128,7 +112,7 @@ void BM_Repaint100k(benchmark::State& state) {
     TListView list;
     list.resize(253, 134);
     list.show();
-    list.ReplaceRows(rows(100'000));
+    list.ReplaceRows(NumberedTrackRows(100'000));
     list.scrollTo(list.model()->index(50'000, 0));
     settle();
     for (auto _ : state) {
@@ -139,7 +123,7 @@ BENCHMARK(BM_Repaint100k)->Unit(benchmark::kMillisecond);
 
 // 100,000 rows with every 100th selected: 1,000 selected rows, none next to another.
 void prepareSelection(TListView& list) {
-    list.ReplaceRows(rows(100'000));
+    list.ReplaceRows(NumberedTrackRows(100'000));
     for (int i = 0; i < list.Count(); i += 100) {
         list.SetSelected(i, true);
     }

@@ -10,6 +10,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/SystemClock.h"
 #include "playlist/TListView.h"
+#include "support/TrackRow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,10 +61,7 @@ void InsertTotalDuration1000Mp3(benchmark::State& state) {
     platform.executablePath = list.dir.filePath("tovix"); // settings stay in the folder
     TForm1 form(platform);
     for (const QByteArray& path : list.paths) {
-        PlaylistEntry row;
-        row.caption = path.mid(path.lastIndexOf('/') + 1);
-        row.subItems = {path};
-        form.ListView1->Append(row);
+        form.ListView1->Append(TrackRow(path));
     }
     for (auto _ : state) {
         form.InsertTotalDuration1Click();

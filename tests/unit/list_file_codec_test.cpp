@@ -1,6 +1,7 @@
 // The playlist file codec: the exact bytes the writer produces, what the reader accepts, and
 // how it stops on damaged files.
 #include "playlist/ListFileCodec.h"
+#include "support/TrackRow.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -35,16 +36,8 @@ QByteArray ident(QByteArrayView name, QByteArrayView value) {
     return entry(name, 7, shortText(value));
 }
 
-PlaylistEntry madeRow(QByteArray caption, QByteArray path) {
-    PlaylistEntry row;
-    row.caption = std::move(caption);
-    row.subItems = {std::move(path)};
-    row.subItemImages = {-1};
-    return row;
-}
-
 std::vector<PlaylistEntry> exampleRows() {
-    return {madeRow("a.mp3", "C:\\Music\\a.mp3"), madeRow("b.wav", "C:\\Music\\b.wav")};
+    return {TrackRow("a.mp3", "C:\\Music\\a.mp3"), TrackRow("b.wav", "C:\\Music\\b.wav")};
 }
 
 QByteArray exampleFile() {
@@ -182,10 +175,10 @@ TEST(ListFileCodec, RoundTripsRowsColumnsAndColours) {
     odd.data = -123456;
     PlaylistEntry noPath;
     noPath.caption = "no path";
-    PlaylistEntry imaged = madeRow("i.wav", "/i.wav");
+    PlaylistEntry imaged = TrackRow("i.wav", "/i.wav");
     imaged.subItemImages = {5};
-    const std::vector<PlaylistEntry> rows = {madeRow("x.mid", "/music/x.mid"), odd, noPath, imaged,
-                                             madeRow("\xc3\xa9.mp3", "/m/\xc3\xa9.mp3")};
+    const std::vector<PlaylistEntry> rows = {TrackRow("x.mid", "/music/x.mid"), odd, noPath, imaged,
+                                             TrackRow("\xc3\xa9.mp3", "/m/\xc3\xa9.mp3")};
 
     const ListFileRead read = DecodeListFile(EncodeListFile(look, rows));
     ASSERT_TRUE(read.ok()) << read.error.toStdString();
@@ -200,7 +193,7 @@ TEST(ListFileCodec, RoundTripsRowsColumnsAndColours) {
 TEST(ListFileCodec, CutsLongTextsTo255Bytes) {
     const QByteArray path = "/" + QByteArray(299, 'p');
     const QByteArray caption = QByteArray(256, 'c');
-    const ListFileRead read = DecodeListFile(EncodeListFile({}, {{madeRow(caption, path)}}));
+    const ListFileRead read = DecodeListFile(EncodeListFile({}, {{TrackRow(caption, path)}}));
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.rows->at(0).caption, caption.first(255));
     EXPECT_EQ(read.rows->at(0).path(), path.first(255));
@@ -467,7 +460,7 @@ TEST(ListFileCodec, RoundTripsARowOfManySubItems) {
         wide.subItems.append(QByteArray(i % 300, char('a' + i % 26)));
         wide.subItemImages.append(std::int16_t(i % 7 == 0 ? i : -1));
     }
-    const std::vector<PlaylistEntry> rows = {madeRow("a", "/a"), wide, madeRow("b", "/b")};
+    const std::vector<PlaylistEntry> rows = {TrackRow("a", "/a"), wide, TrackRow("b", "/b")};
     const ListFileRead read = DecodeListFile(EncodeListFile({}, rows));
     ASSERT_TRUE(read.ok()) << read.error.toStdString();
     ASSERT_EQ(read.rows->size(), 3u);
@@ -477,7 +470,7 @@ TEST(ListFileCodec, RoundTripsARowOfManySubItems) {
         ASSERT_EQ(back.subItems[i], wide.subItems[i].first(std::min(i % 300, 255))) << i;
         ASSERT_EQ(back.subItemImages[i], wide.subItemImages[i]) << i;
     }
-    EXPECT_EQ(read.rows->at(2), madeRow("b", "/b"));
+    EXPECT_EQ(read.rows->at(2), TrackRow("b", "/b"));
 }
 
 } // namespace

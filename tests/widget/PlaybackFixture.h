@@ -2,6 +2,7 @@
 // The main window with a playlist of scripted tracks, for the transport, play-mode and tick
 // tests: the files exist in a temporary folder, the fake media device knows their lengths.
 #include "TestPlatform.h"
+#include "support/TrackRow.h"
 #include "framework/PictureButton.h"
 #include "framework/SkinPictures.h"
 #include "widgets/StatusBar.h"
@@ -54,10 +55,7 @@ protected:
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         }
         tp.media.tracks[path] = {length, {}};
-        PlaylistEntry row;
-        row.caption = QFile::encodeName(name);
-        row.subItems = {path};
-        f().ListView1->Append(row);
+        f().ListView1->Append(TrackRow(QFile::encodeName(name), path));
         return path;
     }
     void addTracks(int count) {

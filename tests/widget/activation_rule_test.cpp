@@ -3,6 +3,7 @@
 // present, where a second run of the handler would put the saved rows back over the edits.
 #include "PrivateConfigHome.h"
 #include "TestPlatform.h"
+#include "support/TrackRow.h"
 #include "main_window/ActivationRule.h"
 #include "widgets/TSpeedButton.h"
 #include "main_window/Unit1.h"
@@ -33,10 +34,6 @@
 namespace {
 
 const PrivateConfigHome configHome; // the File dialog writes its state there
-
-PlaylistEntry row(const QByteArray& path) {
-    return {path.mid(path.lastIndexOf('/') + 1), {path}, 0, -1, -1, 0, {-1}};
-}
 
 // The window that shows `widget`, made when not there yet.
 const QWindow& windowOf(QWidget& widget) {
@@ -133,8 +130,8 @@ protected:
     void SetUp() override {
         {
             TListView saved;
-            saved.Append(row("/music/old1.mp3"));
-            saved.Append(row("/music/old2.mp3"));
+            saved.Append(TrackRow("/music/old1.mp3"));
+            saved.Append(TrackRow("/music/old2.mp3"));
             WriteListFile(tp.path("loadlast.tvx"), saved);
         }
         form = std::make_unique<TForm1>(tp.platform);

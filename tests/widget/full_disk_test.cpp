@@ -2,6 +2,7 @@
 // session files written at close, on a small file system filled to the last byte.
 #include "SmallTmpfs.h"
 #include "TestPlatform.h"
+#include "support/TrackRow.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
 
@@ -25,11 +26,7 @@ protected:
         tp.platform.executablePath = disk.path(QStringLiteral("tovix"));
         form = std::make_unique<TForm1>(tp.platform);
         for (int i = 0; i < 40; ++i) {
-            PlaylistEntry row;
-            row.caption = "track " + QByteArray::number(i) + ".mp3";
-            row.subItems = {"/music/" + row.caption};
-            row.subItemImages = {-1};
-            form->ListView1->Append(row);
+            form->ListView1->Append(TrackRow("/music/track " + QByteArray::number(i) + ".mp3"));
         }
     }
     SmallTmpfs disk{128};

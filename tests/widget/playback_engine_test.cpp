@@ -9,6 +9,7 @@
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
 #include "support/NoSoundServer.h"
+#include "support/TrackRow.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TSpeedButton.h"
 #include "widgets/TYTrackBar.h"
@@ -43,10 +44,7 @@ protected:
         const QString path = tp.path(name);
         ASSERT_TRUE(testaudio::writeFile(
             path, testaudio::wavBytes(44100, 2, testaudio::tone(44100, 2, seconds))));
-        PlaylistEntry row;
-        row.caption = QFile::encodeName(name);
-        row.subItems = {QFile::encodeName(path)};
-        form->ListView1->Append(row);
+        form->ListView1->Append(TrackRow(QFile::encodeName(name), QFile::encodeName(path)));
     }
 
     TestPlatform tp;

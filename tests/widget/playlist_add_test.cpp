@@ -1,6 +1,7 @@
 // Adding tracks to the main window's list: one path, a folder, drops, the "&File" dialog and
 // "Select Directory", against real files in a temporary folder.
 #include "TestPlatform.h"
+#include "support/TrackRow.h"
 #include "widgets/TSpinEdit.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
@@ -52,14 +53,6 @@ void RemoveTreeByBytes(const QByteArray& root) {
         FTW_DEPTH | FTW_PHYS);
 }
 
-PlaylistEntry madeRow(QByteArray caption, QByteArray path) {
-    PlaylistEntry row;
-    row.caption = std::move(caption);
-    row.subItems = {std::move(path)};
-    row.subItemImages = {-1};
-    return row;
-}
-
 class AddTracks : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,8 +87,8 @@ protected:
     // A playlist file holding rows X and Y.
     QByteArray makePlaylist(const QByteArray& name) {
         TListView other;
-        other.Append(madeRow("x.mp3", "/elsewhere/x.mp3"));
-        other.Append(madeRow("y.wav", "/elsewhere/y.wav"));
+        other.Append(TrackRow("x.mp3", "/elsewhere/x.mp3"));
+        other.Append(TrackRow("y.wav", "/elsewhere/y.wav"));
         const QByteArray path = root + '/' + name;
         WriteListFile(QFile::decodeName(path), other);
         return path;
@@ -190,7 +183,7 @@ TEST_F(AddTracks, OtherFilesAreRefusedWithANoticeEach) {
 }
 
 TEST_F(AddTracks, PlaylistFilesReplaceTheRowsOrAreReportedAsErrors) {
-    list->Append(madeRow("old.mp3", "/old.mp3"));
+    list->Append(TrackRow("old.mp3", "/old.mp3"));
     form->FileToListView(makePlaylist("list.TVX"));
     EXPECT_EQ(paths(), (QList<QByteArray>{"/elsewhere/x.mp3", "/elsewhere/y.wav"}));
     EXPECT_TRUE(tp.dialogs.messages().isEmpty());
@@ -267,7 +260,7 @@ TEST_F(AddTracks, UnreadableFolderAddsNothingAndSaysNothing) {
 }
 
 TEST_F(AddTracks, DroppedItemsAreTakenInOrder) {
-    list->Append(madeRow("old.mp3", "/old.mp3"));
+    list->Append(TrackRow("old.mp3", "/old.mp3"));
     const QByteArray folder = make("drop/");
     make("drop/in-folder.wav");
     ASSERT_EQ(::symlink((root + "/gone.mp3").constData(), (root + "/broken.mp3").constData()), 0);

@@ -1,5 +1,6 @@
 // "Save Playlist" and "Open Playlist" on the main window, with files in a temporary folder.
 #include "TestPlatform.h"
+#include "support/TrackRow.h"
 #include "main_window/Unit1.h"
 #include "playlist/ListFile.h"
 #include "playlist/TListView.h"
@@ -14,14 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-PlaylistEntry madeRow(QByteArray caption, QByteArray path) {
-    PlaylistEntry row;
-    row.caption = std::move(caption);
-    row.subItems = {std::move(path)};
-    row.subItemImages = {-1};
-    return row;
-}
 
 QByteArray contentOf(const QString& path) {
     QFile file(path);
@@ -39,8 +32,8 @@ protected:
     void SetUp() override {
         form = std::make_unique<TForm1>(tp.platform);
         list = form->ListView1;
-        list->Append(madeRow("a.mp3", "C:\\Music\\a.mp3"));
-        list->Append(madeRow("b.wav", "C:\\Music\\b.wav"));
+        list->Append(TrackRow("a.mp3", "C:\\Music\\a.mp3"));
+        list->Append(TrackRow("b.wav", "C:\\Music\\b.wav"));
     }
     void save(const QString& path) {
         tp.dialogs.files.enqueue({path});
@@ -83,7 +76,7 @@ TEST_F(PlaylistFiles, OpensASavedListBackWithItsRowsColoursAndColumns) {
     save(path);
 
     list->Clear();
-    list->Append(madeRow("other.mid", "/other.mid"));
+    list->Append(TrackRow("other.mid", "/other.mid"));
     list->SetColor(colours::clWindow);
     list->SetFontColor(Colour(0x0000FF));
     list->SetColumns({{"Only", 50}});
@@ -170,9 +163,9 @@ TEST_F(PlaylistFiles, SavingTellsHowManyRowsHadTheirPathsCut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.longRows);
         list->Clear();
-        list->Append(madeRow("short.mp3", QByteArray(240, 's') + ".mp3")); // 244 bytes: kept
+        list->Append(TrackRow("short.mp3", QByteArray(240, 's') + ".mp3")); // 244 bytes: kept
         for (int i = 0; i < c.longRows; ++i) {
-            list->Append(madeRow("x.mp3", folder + "x" + QByteArray::number(i) + ".mp3"));
+            list->Append(TrackRow("x.mp3", folder + "x" + QByteArray::number(i) + ".mp3"));
         }
         tp.dialogs.shown.clear();
         const QString path = tp.path(QStringLiteral("list.tvx"));
@@ -199,7 +192,7 @@ TEST_F(PlaylistFiles, TheNameColumnFillsTheVisibleWidthButFilesKeep253) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     for (int i = 0; i < 40; ++i) {
-        list->Append(madeRow("track " + QByteArray::number(i) + ".mp3", "/music/t.mp3"));
+        list->Append(TrackRow("track " + QByteArray::number(i) + ".mp3", "/music/t.mp3"));
     }
     QTRY_VERIFY(list->verticalScrollBar()->isVisible());
     QCoreApplication::processEvents();
@@ -244,7 +237,7 @@ TEST_F(PlaylistFiles, OpeningAMissingOrForeignFileSaysSoAndLeavesTheList) {
 }
 
 TEST_F(PlaylistFiles, ADamagedFileKeepsWhatWasReadBeforeTheDamage) {
-    std::vector<PlaylistEntry> stored = {madeRow("x.mp3", "/m/x.mp3")};
+    std::vector<PlaylistEntry> stored = {TrackRow("x.mp3", "/m/x.mp3")};
     ListFileLook look;
     look.color = colours::clTeal;
     QByteArray bytes = EncodeListFile(look, stored);

@@ -1,5 +1,6 @@
 // Session restore, start-up arguments, Reset, and the volume slider with the mixer command.
 #include "TestPlatform.h"
+#include "support/TrackRow.h"
 #include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
@@ -10,10 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-PlaylistEntry row(const QByteArray& path) {
-    return {path.mid(path.lastIndexOf('/') + 1), {path}, 0, -1, -1, 0, {-1}};
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -35,8 +32,8 @@ TEST(Session, TheListComesBackAtTheNextStartWithItsColours) {
     {
         auto form = start(tp);
         EXPECT_EQ(form->ListView1->Count(), 0);
-        form->ListView1->Append(row("/music/a.mp3"));
-        form->ListView1->Append(row("/music/b.wav"));
+        form->ListView1->Append(TrackRow("/music/a.mp3"));
+        form->ListView1->Append(TrackRow("/music/b.wav"));
         form->ListView1->SetColor(0x00112233);
         form->close();
     }
@@ -53,7 +50,7 @@ TEST(Session, WithRestoreOffTheFileIsWrittenButNotRead) {
     TestPlatform tp;
     {
         auto form = start(tp);
-        form->ListView1->Append(row("/music/a.mp3"));
+        form->ListView1->Append(TrackRow("/music/a.mp3"));
         form->LoadLastSessionatstart1->trigger();
         EXPECT_FALSE(form->LoadLastSessionatstart1->isChecked());
         form->close();
@@ -77,8 +74,8 @@ TEST(Session, ArgumentsPlayAndThenTheSessionReplacesTheRows) {
     TestPlatform tp;
     {
         auto form = start(tp);
-        form->ListView1->Append(row("/music/old1.mp3"));
-        form->ListView1->Append(row("/music/old2.mp3"));
+        form->ListView1->Append(TrackRow("/music/old1.mp3"));
+        form->ListView1->Append(TrackRow("/music/old2.mp3"));
         form->close();
     }
     const QString track = tp.path("new.mp3");
@@ -97,8 +94,8 @@ TEST(Session, AnUnplayableArgumentIsToldAndTheSessionStillComesBack) {
     TestPlatform tp;
     {
         auto form = start(tp);
-        form->ListView1->Append(row("/music/old1.mp3"));
-        form->ListView1->Append(row("/music/old2.mp3"));
+        form->ListView1->Append(TrackRow("/music/old1.mp3"));
+        form->ListView1->Append(TrackRow("/music/old2.mp3"));
         form->close();
     }
     const QString track = tp.path("broken.mp3");

@@ -2,6 +2,7 @@
 // the engine reports for WAV, MP3 and MIDI add up in the countdown's fields.
 #include "TestPlatform.h"
 #include "support/NoSoundServer.h"
+#include "support/TrackRow.h"
 #include "audio/AudioEngineDevice.h"
 #include "engine/AudioTestFiles.h"
 #include "main_window/Unit1.h"
@@ -29,10 +30,7 @@ protected:
 
     QByteArray addRow(const QString& name) {
         const QByteArray path = QFile::encodeName(tp.path(name));
-        PlaylistEntry row;
-        row.caption = QFile::encodeName(name);
-        row.subItems = {path};
-        form->ListView1->Append(row);
+        form->ListView1->Append(TrackRow(QFile::encodeName(name), path));
         return path;
     }
     // A mono tone of `seconds` as a WAV, and encoded from it when `name` is not a WAV.

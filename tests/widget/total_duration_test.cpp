@@ -1,5 +1,6 @@
 // "Insert Total Duration" with the scripted media device.
 #include "TestPlatform.h"
+#include "support/TrackRow.h"
 #include "widgets/TShape.h"
 #include "widgets/TSpinEdit.h"
 #include "main_window/Unit1.h"
@@ -23,10 +24,7 @@ protected:
         if (length) {
             tp.media.tracks[path].length = *length;
         }
-        PlaylistEntry row;
-        row.caption = path.mid(path.lastIndexOf('/') + 1);
-        row.subItems = {path};
-        form->ListView1->Append(row);
+        form->ListView1->Append(TrackRow(path));
     }
     void insertTotalDuration() { form->InsertTotalDuration1->trigger(); }
     countdown::Fields shown() const {
