@@ -266,12 +266,23 @@ bool PlaybackSession::ensureSink() {
 void PlaybackSession::silence() {
     if (!sinkOwner_)
         return;
-    if (!sinkPaused_) {
+    pauseSink();
+    sinkOwner_->flush();
+    sinkWritten_ = 0;
+}
+
+void PlaybackSession::pauseSink() {
+    if (sinkOwner_ && !sinkPaused_) {
         sinkOwner_->setPaused(true);
         sinkPaused_ = true;
     }
-    sinkOwner_->flush();
-    sinkWritten_ = 0;
+}
+
+void PlaybackSession::resumeSink() {
+    if (sinkOwner_ && sinkPaused_) {
+        sinkOwner_->setPaused(false);
+        sinkPaused_ = false;
+    }
 }
 
 void PlaybackSession::moveSourceTo(std::int64_t frame) {
@@ -308,10 +319,7 @@ void PlaybackSession::discardNext() {
 }
 
 void PlaybackSession::unjoin() {
-    if (sinkOwner_ && !sinkPaused_) { // freeze the position before reading it
-        sinkOwner_->setPaused(true);
-        sinkPaused_ = true;
-    }
+    pauseSink(); // freeze the position before reading it
     std::int64_t heard = 0;
     {
         std::lock_guard lock(mutex_);
@@ -517,23 +525,14 @@ bool PlaybackSession::execute(const Command& c) {
             std::lock_guard lock(mutex_);
             counting_ = true;
         }
-        if (sinkPaused_) {
-            sinkOwner_->setPaused(false);
-            sinkPaused_ = false;
-        }
+        resumeSink();
         return true;
     case Command::Pause:
-        if (sinkOwner_ && !sinkPaused_) {
-            sinkOwner_->setPaused(true);
-            sinkPaused_ = true;
-        }
+        pauseSink();
         return true;
     case Command::Stop:
     case Command::Seek: {
-        if (sinkOwner_ && !sinkPaused_) { // freeze the position before reading it
-            sinkOwner_->setPaused(true);
-            sinkPaused_ = true;
-        }
+        pauseSink(); // freeze the position before reading it
         std::int64_t target = c.frame;
         if (c.kind == Command::Stop) {
             std::lock_guard lock(mutex_);
@@ -570,10 +569,7 @@ void PlaybackSession::pump() {
         endTrack();
         return;
     }
-    if (sinkPaused_) {
-        sinkOwner_->setPaused(false);
-        sinkPaused_ = false;
-    }
+    resumeSink();
     prepareNext();
     Join join = Join::None;
     {
@@ -656,10 +652,7 @@ void PlaybackSession::endTrack() {
     }
     if (joinedRanOut)
         discardNext();
-    if (sinkOwner_ && !sinkPaused_) {
-        sinkOwner_->setPaused(true);
-        sinkPaused_ = true;
-    }
+    pauseSink();
     if (report)
         host_.trackEnded(id);
 }

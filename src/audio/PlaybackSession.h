@@ -144,7 +144,9 @@ private:
     bool execute(const Command& c); // false on Quit
     void pump();
     bool ensureSink();
-    void silence(); // pause and flush the sink, forget the pending chunk
+    void pauseSink();  // pauses the output unless it is paused already
+    void resumeSink(); // lets the output play unless it plays already
+    void silence();    // pause and flush the sink, forget the pending chunk
     void moveSourceTo(std::int64_t frame);
     void endTrack();
     AudioSource& feeding(); // the source whose frames go to the output now
