@@ -278,6 +278,7 @@ public:
     qint64 ShutDuration = 0;  // ms
     qint64 ShutEnd = 0;       // monotonic ms at which it fires
     qint64 ShutRemaining = 0; // ms left at the last tick
+    bool ShutFired = false;   // reached 0:00:00, until Disable: no next track is prepared
     // ---- end of Handlers: shutdown -----------------------------------------------------------
 
     // ---- Playlist files and settings -----------------------------------------------------------

@@ -52,7 +52,7 @@ void TForm1::MediaPlayer1TrackEnd() {
 
 void TForm1::UpdateNextHint() {
     QByteArray path;
-    if (Timer1->isActive() && IsMedia()) {
+    if (Timer1->isActive() && IsMedia() && !ShutFired) {
         const int row =
             HintedRow(PlayModeOf(BtnMode->text()), StoppedByUser, CurrentIndex, ListView1->Count());
         if (row >= 0) {

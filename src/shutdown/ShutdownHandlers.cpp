@@ -67,6 +67,10 @@ void TForm1::SpeedButton2Click() {
         field->SetValue(0);
     }
     Shape1->hide();
+    if (ShutFired) {
+        ShutFired = false;
+        UpdateNextHint();
+    }
 }
 
 void TForm1::Timer2Timer() {
@@ -79,6 +83,10 @@ void TForm1::Timer2Timer() {
     if (left.isZero()) {
         setWindowTitle(QStringLiteral("Time up"));
         Timer2->stop();
+        // The machine goes down: the track that would follow is not prepared, and what was
+        // prepared for it is freed now.
+        ShutFired = true;
+        UpdateNextHint();
         WriteIni();
         ExitWindowsWithPrivilege(countdown::kEwxShutdown | countdown::kEwxForce);
     }

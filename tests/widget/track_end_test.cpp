@@ -3,6 +3,7 @@
 // file the tick will start next, through every change that moves it.
 #include "PlaybackFixture.h"
 #include "playback/TMediaPlayer.h"
+#include "widgets/TSpinEdit.h"
 
 #include <QCoreApplication>
 
@@ -126,6 +127,25 @@ TEST_F(TrackEnd, TheHintFollowsModeRowsAndTransport) {
     endOfTrack();
     ASSERT_EQ(f().CurrentIndex, 1);
     EXPECT_EQ(tp.media.hint(), QByteArray()); // the last row in Normal mode
+}
+
+TEST_F(TrackEnd, TheFiredCountdownDropsTheHintUntilDisable) {
+    addTracks(3);
+    start(0);
+    ASSERT_EQ(tp.media.hint(), pathOf(1));
+    f().SpinEdit3->SetValue(5);
+    f().SpeedButton1Click();
+    clock.advance(5000);
+    f().Timer2Timer();
+    ASSERT_EQ(f().windowTitle(), QStringLiteral("Time up"));
+    EXPECT_EQ(tp.power.powerOffCalls, 1);
+    EXPECT_EQ(tp.media.hint(), QByteArray());
+    tick(); // the track plays on, and still nothing is prepared after it
+    EXPECT_EQ(mode(), DeviceMode::Playing);
+    EXPECT_EQ(tp.media.hint(), QByteArray());
+
+    f().SpeedButton2Click();
+    EXPECT_EQ(tp.media.hint(), pathOf(1));
 }
 
 } // namespace
