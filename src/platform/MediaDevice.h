@@ -35,7 +35,9 @@ public:
     virtual bool isOpen() const = 0;
 
     // Starts playing from the current position and returns at once; the mode is then Playing.
-    // At the position length() it first rewinds to 0. No-op when nothing is open.
+    // A track Stopped at the position length() (played to its end, or sought there) first
+    // rewinds to 0 and plays from the start; a Paused one resumes where it is, even at
+    // length() (it then ends at once). No-op when nothing is open or when already Playing.
     virtual void play() = 0;
     // Pauses a playing track (the position stays). No-op otherwise.
     virtual void pause() = 0;

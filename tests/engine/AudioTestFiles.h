@@ -159,4 +159,21 @@ private:
     std::vector<QByteArray> tracks_;
 };
 
+// 3 quarters at 120 bpm (1.5 s), then 1.5 quarters at 60 bpm (1.5 s): 3 s = 24 eighths.
+inline QByteArray tempoChangeSong() {
+    return MidiWriter(1, 96)
+        .track()
+        .tempo(0, 500000)
+        .tempo(288, 1000000)
+        .endOfTrack(0)
+        .track()
+        .event(0, MidiWriter::bytes({0xC0, 0}))
+        .note(0, 0, 60, 100)
+        .noteOff(288, 0, 60)
+        .note(0, 0, 64, 100)
+        .noteOff(144, 0, 64)
+        .endOfTrack(0)
+        .build();
+}
+
 } // namespace testaudio

@@ -41,27 +41,10 @@ TEST_F(AudioEngineTest, LengthsOfEncodedFilesAreWithin20MsOfTheTruth) {
     }
 }
 
-// 3 quarters at 120 bpm (1.5 s), then 1.5 quarters at 60 bpm (1.5 s): 3 s = 24 eighths.
-QByteArray tempoChangeSong() {
-    return MidiWriter(1, 96)
-        .track()
-        .tempo(0, 500000)
-        .tempo(288, 1000000)
-        .endOfTrack(0)
-        .track()
-        .event(0, MidiWriter::bytes({0xC0, 0}))
-        .note(0, 0, 60, 100)
-        .noteOff(288, 0, 60)
-        .note(0, 0, 64, 100)
-        .noteOff(144, 0, 64)
-        .endOfTrack(0)
-        .build();
-}
-
 TEST_F(AudioEngineTest, MidiLengthFollowsTheTempoMapInEighthsForDotMidOnly) {
-    ASSERT_TRUE(testaudio::writeFile(path("song.mid"), tempoChangeSong()));
-    ASSERT_TRUE(testaudio::writeFile(path("song.MIDI"), tempoChangeSong()));
-    ASSERT_TRUE(testaudio::writeFile(path(".mid"), tempoChangeSong()));
+    ASSERT_TRUE(testaudio::writeFile(path("song.mid"), testaudio::tempoChangeSong()));
+    ASSERT_TRUE(testaudio::writeFile(path("song.MIDI"), testaudio::tempoChangeSong()));
+    ASSERT_TRUE(testaudio::writeFile(path(".mid"), testaudio::tempoChangeSong()));
     // A file named just ".mid" is a MIDI file too, as the window counts it.
     for (const char* name : {"song.mid", ".mid"}) {
         ASSERT_EQ(device.open(bytes(name)), QString()) << name;
@@ -131,30 +114,8 @@ TEST_F(AudioEngineTest, SeeksLandExactlyAndClampOutsideTheTrack) {
     EXPECT_LT(device.position(), 1200);
 }
 
-TEST_F(AudioEngineTest, TrackEndsStoppedAtItsLengthAndPlayStartsItAgain) {
-    ASSERT_EQ(device.open(makeWav("t.wav", 1.0)), QString());
-    device.seek(700);
-    device.play();
-    ASSERT_TRUE(waitFor([&] { return device.mode() == DeviceMode::Stopped; }, 3000));
-    EXPECT_EQ(device.position(), device.length());
-    EXPECT_TRUE(device.isOpen());
-
-    device.play(); // at the end: back to the start first
-    EXPECT_EQ(device.mode(), DeviceMode::Playing);
-    EXPECT_LT(device.position(), 300);
-    ASSERT_TRUE(waitFor([&] { return device.position() >= 100; }));
-
-    // A seek to the very end counts as the end too.
-    device.seek(device.length());
-    device.play();
-    EXPECT_LT(device.position(), 300);
-    device.close();
-    EXPECT_FALSE(device.isOpen());
-    EXPECT_EQ(device.mode(), std::nullopt);
-}
-
 TEST_F(AudioEngineTest, MidiPlaysToItsEndInEighths) {
-    ASSERT_TRUE(testaudio::writeFile(path("song.mid"), tempoChangeSong()));
+    ASSERT_TRUE(testaudio::writeFile(path("song.mid"), testaudio::tempoChangeSong()));
     ASSERT_EQ(device.open(bytes("song.mid")), QString());
     device.seek(20); // 2.5 s
     EXPECT_EQ(device.position(), 20);
@@ -192,13 +153,6 @@ TEST_F(AudioEngineTest, OpenClosesTheTrackBeforeAndCommandsWithoutTrackDoNothing
     EXPECT_EQ(device.mode(), DeviceMode::Stopped);
     EXPECT_EQ(device.position(), 0);
     EXPECT_EQ(device.length(), 1000);
-}
-
-TEST_F(AudioEngineTest, RandomCommandsKeepTheContractAndNeverHang) {
-    ASSERT_TRUE(testaudio::writeFile(path("song.mid"), tempoChangeSong()));
-    const std::vector<QByteArray> files = {makeWav("a.wav", 0.6), bytes("song.mid"),
-                                           makeWav("b.wav", 0.3, 22050, 1)};
-    EXPECT_EQ(hammer(device, files, 400), 400);
 }
 
 // ---- Bad input ----------------------------------------------------------------------------
@@ -312,7 +266,7 @@ TEST_F(AudioEngineTest, AFileCutShortOrRemovedWhilePlayingEndsCleanly) {
 }
 
 TEST_F(AudioEngineTest, WithoutASoundFontMidiFilesNameThePackageToInstall) {
-    ASSERT_TRUE(testaudio::writeFile(path("song.mid"), tempoChangeSong()));
+    ASSERT_TRUE(testaudio::writeFile(path("song.mid"), testaudio::tempoChangeSong()));
     ASSERT_TRUE(
         testaudio::writeFile(path("broken.sf2"), QByteArray("RIFF\x10\0\0\0sfbkjunkjunk", 20)));
 

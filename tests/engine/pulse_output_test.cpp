@@ -4,6 +4,7 @@
 // comes back to the server as the server goes and returns.
 #include "engine/EngineFixture.h"
 #include "engine/PrivatePulse.h"
+#include "support/RandomCommands.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -168,7 +169,7 @@ TEST_F(PulseOutputTest, PositionFollowsTheServerClockThroughPauseAndEnd) {
 
 TEST_F(PulseOutputTest, RandomCommandsKeepTheContractAndNeverHang) {
     const std::vector<QByteArray> files = {makeWav("a.wav", 0.6), makeWav("b.wav", 0.3, 48000, 1)};
-    EXPECT_EQ(hammer(device, files, 200), 200);
+    EXPECT_EQ(RunRandomCommands(device, files, 200), 200);
 }
 
 TEST_F(PulseOutputTest, WithoutAServerTheNullOutputPlaysAndTheServerIsUsedOnceBack) {

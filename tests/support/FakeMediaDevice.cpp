@@ -83,7 +83,7 @@ void FakeMediaDevice::play() {
         return;
     }
     commands.append(QStringLiteral("play"));
-    if (position_ >= length_) {
+    if (mode_ == DeviceMode::Stopped && position_ >= length_) {
         position_ = 0;
     }
     mode_ = DeviceMode::Playing;
