@@ -229,4 +229,3 @@ BENCHMARK(PlayMp3For20s)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();

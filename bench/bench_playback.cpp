@@ -7,10 +7,10 @@
 //                      one-second tick: at most one tick interval (counter gap_ms)  <= 1000 ms
 // Run: cmake -DCMAKE_BUILD_TYPE=Release -DTOVIX_BENCH=ON -DTOVIX_TESTS=OFF, then
 // bench/bench_playback (on the offscreen platform unless QT_QPA_PLATFORM says otherwise).
+#include "BenchWindow.h"
 #include "audio/AudioEngineDevice.h"
+#include "engine/AudioTestFiles.h"
 #include "main_window/Unit1.h"
-#include "platform/QtDialogs.h"
-#include "platform/SystemClock.h"
 #include "playlist/TListView.h"
 #include "support/TrackRow.h"
 #include "widgets/StatusBar.h"
@@ -20,66 +20,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtEndian>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 namespace {
 
-// A stereo 44.1 kHz 16-bit WAV of a 440 Hz tone.
-void writeTone(const QString& path, double seconds) {
-    const int rate = 44100;
-    const auto frames = static_cast<std::uint32_t>(std::lround(rate * seconds));
-    const std::uint32_t dataBytes = frames * 4;
-    QByteArray b;
-    auto u32 = [&](std::uint32_t v) {
-        char c[4];
-        qToLittleEndian(v, c);
-        b.append(c, 4);
-    };
-    auto u16 = [&](std::uint16_t v) {
-        char c[2];
-        qToLittleEndian(v, c);
-        b.append(c, 2);
-    };
-    b.append("RIFF");
-    u32(36 + dataBytes);
-    b.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(rate);
-    u32(rate * 4);
-    u16(4);
-    u16(16);
-    b.append("data");
-    u32(dataBytes);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const auto s = static_cast<std::int16_t>(8000.0 * std::sin(2.0 * M_PI * 440.0 * i / rate));
-        u16(static_cast<std::uint16_t>(s));
-        u16(static_cast<std::uint16_t>(s));
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-}
-
-struct Player {
-    QTemporaryDir dir;
-    AudioEngineDevice media;
-    QtDialogs dialogs;
-    SystemClock clock;
-    Platform platform;
-    std::unique_ptr<TForm1> form;
-
+struct Player : BenchWindow<AudioEngineDevice> {
     Player() {
-        platform.media = &media;
-        platform.dialogs = &dialogs;
-        platform.clock = &clock;
-        platform.executablePath = dir.filePath(QStringLiteral("tovix"));
-        form = std::make_unique<TForm1>(platform);
         form->show();
         QCoreApplication::processEvents();
     }
@@ -88,7 +36,12 @@ struct Player {
         media.close();
     }
     void add(const QString& name, double seconds) {
-        writeTone(dir.filePath(name), seconds);
+        // A stereo 44.1 kHz 16-bit WAV of a 440 Hz tone.
+        if (!testaudio::writeFile(
+                dir.filePath(name),
+                testaudio::wavBytes(44100, 2, testaudio::tone(44100, 2, seconds, 440.0)))) {
+            qFatal("cannot write %s", qPrintable(name));
+        }
         form->ListView1->Append(
             TrackRow(QFile::encodeName(name), QFile::encodeName(dir.filePath(name))));
     }
@@ -136,14 +89,3 @@ void TrackGap(benchmark::State& state) {
 BENCHMARK(TrackGap)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,11 +8,10 @@
 // Run: cmake -DCMAKE_BUILD_TYPE=Release -DTOVIX_BENCH=ON -DTOVIX_TESTS=OFF, then
 // bench/bench_playlist (on the offscreen platform unless QT_QPA_PLATFORM says otherwise).
 #include "BenchRows.h"
+#include "BenchWindow.h"
 #include "main_window/Unit1.h"
-#include "platform/MediaDevice.h"
-#include "platform/QtDialogs.h"
-#include "platform/SystemClock.h"
 #include "playlist/TListView.h"
+#include "support/NoMediaDevice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -25,41 +24,8 @@
 
 namespace {
 
-// A media device with nothing open; the benchmarks never play.
-class NoMedia : public MediaDevice {
-public:
-    QString open(const QByteArray&) override { return QStringLiteral("no media here"); }
-    void close() override {}
-    bool isOpen() const override { return false; }
-    void play() override {}
-    void pause() override {}
-    void stop() override {}
-    std::int64_t position() const override { return 0; }
-    void seek(std::int64_t) override {}
-    std::int64_t length() const override { return 0; }
-    std::optional<DeviceMode> mode() const override { return std::nullopt; }
-    bool setWaveVolume(std::uint32_t) override { return true; }
-    void hintNext(const QByteArray&) override {}
-    void setTrackEndHandler(std::function<void()>) override {}
-};
-
-// The main window on an executable path in a temporary folder (its settings go there).
-struct Window {
-    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/tovix-bench-XXXXXX")};
-    NoMedia media;
-    QtDialogs dialogs;
-    SystemClock clock;
-    Platform platform;
-    std::unique_ptr<TForm1> form;
-
-    Window() {
-        platform.media = &media;
-        platform.dialogs = &dialogs;
-        platform.clock = &clock;
-        platform.executablePath = dir.filePath(QStringLiteral("tovix"));
-        form = std::make_unique<TForm1>(platform);
-    }
-};
+// The benchmarks never play.
+using Window = BenchWindow<NoMediaDevice>;
 
 // Lets the list lay its rows out and paint, as the event loop would.
 void settle() {
@@ -168,14 +134,3 @@ void BM_Remove1000of100k(benchmark::State& state) {
 BENCHMARK(BM_Remove1000of100k)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

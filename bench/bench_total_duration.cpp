@@ -3,14 +3,12 @@
 // Run: cmake -DCMAKE_BUILD_TYPE=Release -DTOVIX_BENCH=ON -DTOVIX_TESTS=OFF, then
 // bench/bench_total_duration (needs the ffmpeg program). It plays nothing and never asks for
 // a power-off (the window gets no power control).
+#include "BenchWindow.h"
 #include "audio/AudioEngineDevice.h"
-#include "widgets/TSpinEdit.h"
 #include "main_window/Unit1.h"
-#include "platform/Platform.h"
-#include "platform/QtDialogs.h"
-#include "platform/SystemClock.h"
 #include "playlist/TListView.h"
 #include "support/TrackRow.h"
+#include "widgets/TSpinEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,15 +49,8 @@ struct Playlist {
 
 void InsertTotalDuration1000Mp3(benchmark::State& state) {
     Playlist list;
-    AudioEngineDevice engine;
-    QtDialogs dialogs;
-    SystemClock clock;
-    Platform platform;
-    platform.media = &engine;
-    platform.dialogs = &dialogs;
-    platform.clock = &clock;
-    platform.executablePath = list.dir.filePath("tovix"); // settings stay in the folder
-    TForm1 form(platform);
+    BenchWindow<AudioEngineDevice> window;
+    TForm1& form = *window.form;
     for (const QByteArray& path : list.paths) {
         form.ListView1->Append(TrackRow(path));
     }
@@ -78,15 +69,3 @@ void InsertTotalDuration1000Mp3(benchmark::State& state) {
 BENCHMARK(InsertTotalDuration1000Mp3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

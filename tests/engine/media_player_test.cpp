@@ -4,6 +4,7 @@
 
 #include "framework/Exception.h"
 #include "playback/TMediaPlayer.h"
+#include "support/NoMediaDevice.h"
 
 #include <functional>
 
@@ -51,21 +52,8 @@ TEST_F(TMediaPlayerTest, AFailedOpenRaisesTheDeviceTextAndLeavesNothingOpen) {
 }
 
 TEST_F(TMediaPlayerTest, ADeviceThatFailsWithoutATextGivesUnknownErrorCode) {
-    struct Mute : MediaDevice {
-        QString open(const QByteArray&) override { return {}; }
-        void close() override {}
-        bool isOpen() const override { return false; }
-        void play() override {}
-        void pause() override {}
-        void stop() override {}
-        std::int64_t position() const override { return 0; }
-        void seek(std::int64_t) override {}
-        std::int64_t length() const override { return 0; }
-        std::optional<DeviceMode> mode() const override { return std::nullopt; }
-        bool setWaveVolume(std::uint32_t) override { return false; }
-        void hintNext(const QByteArray&) override {}
-        void setTrackEndHandler(std::function<void()>) override {}
-    } mute;
+    NoMediaDevice mute;
+    mute.openAnswer = QString();
     TMediaPlayer p(mute);
     EXPECT_EQ(errorOf([&] { p.Open(); }), "Unknown error code");
 }
