@@ -8,7 +8,13 @@
 #include <QFileInfo>
 
 namespace {
-const QString kPlaylistFilter = QStringLiteral("Playlist (*.tvx)|*.tvx");
+// The file dialog of both commands: playlist files, opening in the last folder.
+Dialogs::FileDialogRequest PlaylistDialog(const QString& lastDir) {
+    Dialogs::FileDialogRequest request;
+    request.directory = lastDir;
+    request.filter = QStringLiteral("Playlist (*.tvx)|*.tvx");
+    return request;
+}
 // A playlist file keeps at most 255 bytes of each path; the user hears of it when saving.
 QString RowsCutNotice(int rows) {
     return rows == 1 ? QStringLiteral("The playlist was saved, but 1 row has a path longer than "
@@ -21,9 +27,7 @@ QString RowsCutNotice(int rows) {
 } // namespace
 
 void TForm1::SavePlaylistToFile1Click() {
-    Dialogs::FileDialogRequest request;
-    request.directory = LastDir;
-    request.filter = kPlaylistFilter;
+    Dialogs::FileDialogRequest request = PlaylistDialog(LastDir);
     request.defaultExtension = QStringLiteral("tvx");
     const QString chosen = platform_.dialogs->saveFile(this, request);
     if (chosen.isEmpty()) {
@@ -42,9 +46,7 @@ void TForm1::SavePlaylistToFile1Click() {
 }
 
 void TForm1::LoadPlaylistFromFile1Click() {
-    Dialogs::FileDialogRequest request;
-    request.directory = LastDir;
-    request.filter = kPlaylistFilter;
+    Dialogs::FileDialogRequest request = PlaylistDialog(LastDir);
     const QString chosen = platform_.dialogs->openFile(this, request);
     if (chosen.isEmpty()) {
         return;

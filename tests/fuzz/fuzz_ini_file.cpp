@@ -1,8 +1,9 @@
-// The settings file's INI rules and colour texts on arbitrary bytes: no crash, no hang, and a
-// value written into any document reads back.
+// The settings file's INI rules, its keys and colour texts on arbitrary bytes: no crash, no
+// hang, and a value written into any document reads back.
 #include "framework/Colour.h"
 #include "framework/Exception.h"
 #include "framework/IniFile.h"
+#include "main_window/Settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     IniDocument ini = IniDocument::parse(bytes);
-    for (const char* key : {"Volume", "LastDir", "Colour", "FontCol", "LoadLast"}) {
-        const std::optional<QByteArray> value = ini.readString("Option", key);
+    settings::Values values;
+    try {
+        settings::ReadValues(ini, values);
+    } catch (const EConvertError&) {
+    }
+    for (const settings::KeyInfo& key : settings::kKeys) {
+        const std::optional<QByteArray> value = ini.readString(settings::kSection, key.name);
         if (value && value->size() > IniDocument::kMaxValueLength) {
             __builtin_trap();
         }
