@@ -1,6 +1,7 @@
 // The about window: its controls, every close route, one window at a time, and the main
 // window's activation handler running when activation comes back from it.
 #include "TestPlatform.h"
+#include "support/ShowAndActivate.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "notices/Unit2.h"
@@ -122,9 +123,7 @@ class AboutFromMainWindow : public testing::Test {
 protected:
     void SetUp() override {
         form = std::make_unique<TForm1>(tp.platform);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(ShowAndActivate(*form));
     }
     void TearDown() override { delete Form2; }
 
@@ -167,9 +166,7 @@ protected:
     void SetUp() override {
         qApp->installEventFilter(&spy);
         form = std::make_unique<TForm1>(tp.platform, QStringList{tp.path("notes.txt")});
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(ShowAndActivate(*form));
     }
     void TearDown() override {
         delete Form2;
@@ -220,9 +217,7 @@ TEST_F(ActivationRouting, DoesNotRunAfterAModalDialog) {
     QTRY_COMPARE(spy.shown, 1);
     QDialog dialog(form.get());
     dialog.setModal(true);
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(ShowAndActivate(dialog));
     dialog.close();
     ClickBackIntoMainWindow();
     EXPECT_EQ(spy.shown, 1);

@@ -3,6 +3,7 @@
 // present, where a second run of the handler would put the saved rows back over the edits.
 #include "PrivateConfigHome.h"
 #include "TestPlatform.h"
+#include "support/ShowAndActivate.h"
 #include "support/TrackRow.h"
 #include "main_window/ActivationRule.h"
 #include "widgets/TSpeedButton.h"
@@ -135,9 +136,7 @@ protected:
             WriteListFile(tp.path("loadlast.tvx"), saved);
         }
         form = std::make_unique<TForm1>(tp.platform);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(ShowAndActivate(*form));
         ASSERT_EQ(form->ListView1->Count(), 2);
         form->ListView1->Clear();
     }

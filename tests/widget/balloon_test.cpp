@@ -1,6 +1,7 @@
 // Live balloon notices on the offscreen platform: where they go, what they show, that they
 // never take the focus, and how they close and free themselves.
 #include "notices/Balloon.h"
+#include "support/ShowAndActivate.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,9 +38,7 @@ protected:
         layout->addWidget(edit);
         layout->addWidget(target);
         host->move(300, 300);
-        host->show();
-        host->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+        ASSERT_TRUE(ShowAndActivate(*host));
         edit->setFocus();
         ASSERT_TRUE(edit->hasFocus());
         balloons = new TBalloonControl(host);

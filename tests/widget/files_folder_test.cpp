@@ -1,6 +1,7 @@
 // The settings and session files of a portable copy lie beside the executable; those of a
 // copy whose folder cannot be written lie in $XDG_CONFIG_HOME/tovix.
 #include "TestPlatform.h"
+#include "support/ShowAndActivate.h"
 #include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
@@ -66,9 +67,7 @@ TEST_F(FilesFolderWindow, AReadOnlyExecutableFolderUsesThePrivateConfigFolder) {
     TForm1 again(tp.platform);
     EXPECT_EQ(again.FilesDir, config.filePath("tovix"));
     EXPECT_EQ(again.Volume, 7);
-    again.show();
-    again.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+    ASSERT_TRUE(ShowAndActivate(again));
     EXPECT_EQ(again.ListView1->Count(), 1);
 
     // Reset deletes the files where they are.

@@ -1,5 +1,6 @@
 // The main window: its controls, keys, close routes and the error box.
 #include "TestPlatform.h"
+#include "support/ShowAndActivate.h"
 #include "framework/ErrorBox.h"
 #include "framework/PictureButton.h"
 #include "widgets/StatusBar.h"
@@ -26,9 +27,7 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         form = std::make_unique<TForm1>(tp.platform);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(ShowAndActivate(*form));
     }
     // Leaves `action` routed but without its handler, so that only the key routing is seen.
     static void unbind(QObject* sender) { QObject::disconnect(sender, nullptr, nullptr, nullptr); }

@@ -1,5 +1,6 @@
 // Session restore, start-up arguments, Reset, and the volume slider with the mixer command.
 #include "TestPlatform.h"
+#include "support/ShowAndActivate.h"
 #include "support/TrackRow.h"
 #include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
@@ -21,9 +22,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 // A window started the way the program starts it: created, shown, activated once.
 std::unique_ptr<TForm1> start(TestPlatform& tp, QStringList arguments = {}) {
     auto form = std::make_unique<TForm1>(tp.platform, std::move(arguments));
-    form->show();
-    form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(ShowAndActivate(*form));
     return form;
 }
 

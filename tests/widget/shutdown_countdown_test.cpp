@@ -1,6 +1,7 @@
 // The shutdown countdown on a controllable clock: Enable, Disable, the tick, the power-off
 // request (always the fake power control: nothing here can power the machine off).
 #include "TestPlatform.h"
+#include "support/ShowAndActivate.h"
 #include "widgets/TShape.h"
 #include "widgets/TSpeedButton.h"
 #include "widgets/TSpinEdit.h"
@@ -33,9 +34,7 @@ protected:
         power.settingsPath = tp.path(QStringLiteral("Tovix.ini"));
         tp.platform.power = &power;
         form = std::make_unique<TForm1>(tp.platform);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(ShowAndActivate(*form));
     }
 
     void setFields(int h, int m, int s) {

@@ -1,6 +1,7 @@
 // The spin edit: unclamped reading, clamping on SetValue and on focus loss, the arrows and
 // buttons, refused characters and ReadOnly.
 #include "widgets/TSpinEdit.h"
+#include "support/ShowAndActivate.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -37,9 +38,7 @@ protected:
         edit->SetValue(0);
         other = new QPushButton(QStringLiteral("Other"), &window);
         other->setGeometry(100, 10, 60, 30);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(ShowAndActivate(window));
         Focus(edit);
     }
 
