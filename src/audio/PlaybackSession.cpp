@@ -14,6 +14,12 @@ namespace {
 constexpr std::int64_t kChunkFrames = 8192; // read from the source at a time
 constexpr int kMaxChannels = 2;             // PcmFormat carries 1 or 2
 constexpr int kSinkWaitMs = 1000;           // a safety net: the sink wakes us well before
+// How long before the first output has played out a second one (another format) is started:
+// about what a sound server takes to start a stream that holds its frames already (PulseAudio
+// mixes a stream in at its next period, up to ~25 ms later; so the second track starts at
+// most that much early or late, where waiting for the first to play out left ~40 ms of silence).
+constexpr int kSwitchLeadMs = 25;
+constexpr auto kOutgoingTimeout = std::chrono::milliseconds(200); // when the server stalls
 constexpr auto kCommandTimeout = std::chrono::seconds(10);
 
 } // namespace
@@ -361,6 +367,7 @@ void PlaybackSession::followHint() {
         qCDebug(lcAudio) << "the joined track was not taken: it stops";
         silence();
         discardNext();
+        finishOutgoing();
         break;
     }
 }
@@ -467,16 +474,19 @@ void PlaybackSession::feedSecondSink() {
         if (written == 0)
             break;
     }
-    if (!sinkOwner_->drained()) {
+    // The second output starts a little before the first has played out: its first frame is
+    // heard after the time the sound server takes to start a stream, just as the first one's
+    // last frame is.
+    if (framesToHear() > switchLeadFrames() && !sinkOwner_->drained()) {
         sinkOwner_->wait(waitMs());
         return;
     }
-    // The first output has played out: the second starts at once, the first goes back.
     second.setPaused(false);
     if (sourceEnded_ && chunkPos_ >= chunkLen_)
         second.drain(); // all of a short track is in it: play it even below the prebuffer
-    std::unique_ptr<AudioSink> first = std::move(sinkOwner_);
-    const PcmFormat firstFormat = sinkFormat_;
+    // The first output plays its last frames out on its own, and goes back after that.
+    outgoing_ = std::move(sinkOwner_);
+    outgoingFormat_ = sinkFormat_;
     sinkOwner_ = std::move(secondSink_);
     sinkWritten_ = secondWritten_;
     sinkPaused_ = false;
@@ -491,14 +501,41 @@ void PlaybackSession::feedSecondSink() {
         base_ = length_;
         id = trackId_;
     }
-    first->setPaused(true);
-    first->flush();
-    host_.giveBackSink(std::move(first), firstFormat);
     host_.trackEnded(id);
+}
+
+void PlaybackSession::releaseOutgoing(bool evenIfSounding) {
+    if (!outgoing_ || !(evenIfSounding || outgoing_->drained()))
+        return;
+    outgoing_->setPaused(true);
+    outgoing_->flush();
+    host_.giveBackSink(std::move(outgoing_), outgoingFormat_);
+}
+
+void PlaybackSession::finishOutgoing() {
+    // What it still holds is the ended track's last few milliseconds: they are heard.
+    const auto deadline = std::chrono::steady_clock::now() + kOutgoingTimeout;
+    while (outgoing_ && !outgoing_->drained() && std::chrono::steady_clock::now() < deadline)
+        outgoing_->wait(kSwitchLeadMs);
+    releaseOutgoing(true);
+}
+
+std::int64_t PlaybackSession::framesToHear() {
+    return std::max<std::int64_t>(0, sinkWritten_ - sinkOwner_->playedFrames());
+}
+
+std::int64_t PlaybackSession::switchLeadFrames() const {
+    return std::int64_t{sinkFormat_.rate} * kSwitchLeadMs / 1000;
 }
 
 int PlaybackSession::waitMs() {
     std::lock_guard lock(mutex_);
+    if (join_ == Join::Switching && sinkOwner_) {
+        // Wake up when the second output is due to start.
+        const std::int64_t left = framesToHear() - switchLeadFrames();
+        return static_cast<int>(std::clamp<std::int64_t>(
+            left * 1000 / std::max(1, sinkFormat_.rate) + 1, 1, kSinkWaitMs));
+    }
     if (join_ != Join::Same || !sink_)
         return kSinkWaitMs;
     // Wake up when the join is heard, to report the end of the track on time.
@@ -515,6 +552,8 @@ bool PlaybackSession::execute(const Command& c) {
             silence();
             discardNext();
         }
+        if (c.frame == 0)
+            releaseOutgoing(true);
         if (!ensureSink()) {
             endTrack();
             return true;
@@ -540,6 +579,7 @@ bool PlaybackSession::execute(const Command& c) {
         }
         discardNext(); // prepared again from the hint once it plays
         silence();
+        releaseOutgoing(true);
         moveSourceTo(target);
         std::lock_guard lock(mutex_);
         base_ = target;
@@ -552,6 +592,7 @@ bool PlaybackSession::execute(const Command& c) {
     case Command::Quit:
         discardNext();
         silence();
+        finishOutgoing();
         if (sinkOwner_) {
             {
                 std::lock_guard lock(mutex_);
@@ -565,6 +606,7 @@ bool PlaybackSession::execute(const Command& c) {
 }
 
 void PlaybackSession::pump() {
+    releaseOutgoing(false);
     if (!ensureSink()) {
         endTrack();
         return;

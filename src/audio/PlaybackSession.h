@@ -14,11 +14,12 @@
 // track is joined, the output plays the reported track's last frames and right after them the
 // next track's first ones: in the same output when both have the same format (from joinAt_ on
 // in the output's count of played frames), or in a second output, filled ahead while paused and
-// started the moment the first one has played out. From the join on, the reported track has
-// ended (Stopped at its length) while the next one already sounds; the hand-over (adopt) makes
-// that one the reported track, Stopped at 0 until play() lets its running sound count. Any other
-// command, or a changed hint, drops the joined track: the output falls quiet (or, before the
-// join was heard, the reported track goes on from where it is).
+// started just before the first one has played out (by about the time a sound server takes to
+// start a stream); the first one then plays its last frames out on its own. From the join on, the
+// reported track has ended (Stopped at its length) while the next one already sounds; the hand-over
+// (adopt) makes that one the reported track, Stopped at 0 until play() lets its running sound
+// count. Any other command, or a changed hint, drops the joined track: the output falls quiet (or,
+// before the join was heard, the reported track goes on from where it is).
 //
 // Locks: mutex_ guards the fields marked so. Either thread may call the sink's thread-safe
 // queries (playedFrames, interrupt, setVolume) while holding mutex_, so the order is mutex_,
@@ -157,8 +158,12 @@ private:
     void discardNext(); // forgets the prepared or joined track (the output is left as is)
     void unjoin();      // a joined track not yet heard goes; the reported one plays on
     void checkJoinHeard();
-    void feedSecondSink(); // Switching: fill the second output; start it once the first is out
-    int waitMs();          // how long the thread may sleep in the sink before it must look
+    void feedSecondSink(); // Switching: fill the second output; start it as the first ends
+    void releaseOutgoing(bool evenIfSounding); // gives the played-out first output back
+    void finishOutgoing();                     // lets it play out (briefly), then gives it back
+    std::int64_t framesToHear();               // of sinkOwner_: written, not yet heard
+    std::int64_t switchLeadFrames() const;     // how early the second output starts
+    int waitMs(); // how long the thread may sleep in the sink before it must look
 
     SessionHost& host_;
 
@@ -173,6 +178,8 @@ private:
     std::unique_ptr<AudioSink> sinkOwner_;
     PcmFormat sinkFormat_;                  // of sinkOwner_
     std::unique_ptr<AudioSink> secondSink_; // Switching: the joined track's own output
+    std::unique_ptr<AudioSink> outgoing_;   // after the switch: the first output, playing out
+    PcmFormat outgoingFormat_;              // of outgoing_
     std::int64_t sinkWritten_ = 0;          // frames written to sinkOwner_ since its last flush
     std::int64_t secondWritten_ = 0;        // frames written to secondSink_
     std::vector<std::int16_t> chunk_;       // samples read from the source, not yet all written

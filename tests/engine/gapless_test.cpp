@@ -7,6 +7,8 @@
 #include "audio/NullSink.h"
 
 #include <QDir>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -36,7 +38,23 @@ public:
         written_ = 0;
         NullSink::flush();
     }
+    void setPaused(bool paused) override {
+        if (!paused && onResume)
+            onResume();
+        NullSink::setPaused(paused);
+    }
+    // While `heldBack` is set, its last `heldBack` frames are not heard (as a sound server's
+    // stream that waits for its next period), however long the test takes to get there.
+    std::int64_t playedFrames() override {
+        const std::int64_t played = NullSink::playedFrames();
+        return heldBack > 0 ? std::min(played, written_ - heldBack) : played;
+    }
+    bool drained() override { return heldBack > 0 ? false : NullSink::drained(); }
     bool reusable() override { return reusable_; } // as a connected stream
+    std::int64_t unheard() { return written_ - playedFrames(); }
+
+    std::function<void()> onResume;        // called before it starts playing
+    std::atomic<std::int64_t> heldBack{0}; // frames
 
 private:
     std::shared_ptr<std::vector<std::int16_t>> out_;
@@ -90,8 +108,11 @@ protected:
             captured.push_back(std::make_shared<std::vector<std::int16_t>>());
             auto sink = std::make_unique<CapturingSink>(captured.back(), reuse);
             sink->start(format, volume);
+            if (onMade)
+                onMade(*sink);
             return sink;
         }}};
+    std::function<void(CapturingSink&)> onMade; // each output, as it is made
     int ends = 0;
     bool reuse = true; // outputs are kept for the next track
 };
@@ -122,17 +143,35 @@ TEST_F(GaplessTest, TheHintedTrackFollowsInTheSameOutputAndIsHandedOver) {
     EXPECT_EQ(output(0).size(), both.size() + b.size());
 }
 
-TEST_F(GaplessTest, AnotherFormatGetsItsOwnOutputRightAfterTheFirst) {
+TEST_F(GaplessTest, AnotherFormatGetsItsOwnOutputStartedJustBeforeTheFirstEnds) {
     const std::vector<std::int16_t> a = makeRamp("a.wav", 0.5);
     const std::vector<std::int16_t> b = makeRamp("b.wav", 0.4, 48000, 1);
+    // The first output hears its last 5 ms only once the second one has started: the second
+    // must start while the first still sounds, or it never does.
+    CapturingSink* first = nullptr;
+    std::int64_t unheardAtSecondStart = -1;
+    onMade = [&](CapturingSink& sink) {
+        if (!first) {
+            first = &sink;
+            sink.heldBack = 220;
+            return;
+        }
+        sink.onResume = [&] {
+            unheardAtSecondStart = first->unheard();
+            first->heldBack = 0;
+        };
+    };
     playUntilTheEnd("a.wav", "b.wav");
     ASSERT_EQ(outputs(), 2u);
+    EXPECT_GT(unheardAtSecondStart, 0);
     ASSERT_EQ(device.open(bytes("b.wav")), QString());
     EXPECT_EQ(device.length(), 400);
     device.play();
     ASSERT_TRUE(waitFor([&] { return ends == 2; }));
-    EXPECT_TRUE(output(0) == a);
+    EXPECT_TRUE(output(0) == a); // the first output played its last frames out
     EXPECT_TRUE(output(1) == b);
+    device.close();
+    EXPECT_EQ(playbackThreads(), 0);
 }
 
 TEST_F(GaplessTest, OneOutputServesTrackAfterTrackOfTheSameFormat) {
