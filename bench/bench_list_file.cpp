@@ -8,6 +8,7 @@
 #include "BenchRows.h"
 #include "framework/IniFile.h"
 #include "framework/WholeFile.h"
+#include "main_window/Settings.h"
 #include "playlist/ListFile.h"
 #include "playlist/ListFileCodec.h"
 #include "playlist/TListView.h"
@@ -200,7 +201,7 @@ void BM_ReadHostileSettingsFile(benchmark::State& state) {
     writeBytes(path, bytes + "\n[Option]\nVolume=5\n");
     for (auto _ : state) {
         const qint64 before = heapInUse();
-        const IniDocument ini = IniDocument::parse(*ReadWholeFile(path, 16 << 20));
+        const IniDocument ini = IniDocument::parse(*ReadWholeFile(path, settings::kMaxFileSize));
         state.counters["heap_MB"] = double(heapInUse() - before) / 1e6;
         benchmark::DoNotOptimize(ini.readInteger("Option", "Volume", 3));
         benchmark::DoNotOptimize(ini.readString("Option", "LastDir"));
@@ -217,12 +218,10 @@ void BM_ReadSettingsFile(benchmark::State& state) {
     const QString path = dir.filePath(QStringLiteral("Tovix.ini"));
     WriteWholeFile(path, kSettings);
     for (auto _ : state) {
-        const IniDocument ini = IniDocument::parse(*ReadWholeFile(path, 1 << 20));
-        benchmark::DoNotOptimize(ini.readInteger("Option", "Volume", 3));
-        benchmark::DoNotOptimize(ini.readString("Option", "LastDir"));
-        benchmark::DoNotOptimize(TextToColour(*ini.readString("Option", "Colour")));
-        benchmark::DoNotOptimize(TextToColour(*ini.readString("Option", "FontCol")));
-        benchmark::DoNotOptimize(ini.readBool("Option", "LoadLast", true));
+        const IniDocument ini = IniDocument::parse(*ReadWholeFile(path, settings::kMaxFileSize));
+        settings::Values values;
+        settings::ReadValues(ini, values);
+        benchmark::DoNotOptimize(values);
     }
 }
 BENCHMARK(BM_ReadSettingsFile)->Unit(benchmark::kMicrosecond);
@@ -231,13 +230,14 @@ void BM_WriteSettingsFile(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Tovix.ini"));
     WriteWholeFile(path, kSettings);
+    settings::Values changed;
+    changed.volume = 7;
+    changed.lastDir = "/home/someone/Music";
+    changed.colour = 0x00FF8000;
+    changed.loadLast = false;
     for (auto _ : state) {
-        IniDocument ini = IniDocument::parse(*ReadWholeFile(path, 1 << 20));
-        ini.writeInteger("Option", "Volume", 7);
-        ini.writeString("Option", "LastDir", "/home/someone/Music");
-        ini.writeString("Option", "Colour", ColourToText(0x00FF8000));
-        ini.writeString("Option", "FontCol", ColourToText(colours::clWindowText));
-        ini.writeBool("Option", "LoadLast", false);
+        IniDocument ini = IniDocument::parse(*ReadWholeFile(path, settings::kMaxFileSize));
+        settings::WriteValues(ini, changed);
         WriteWholeFile(path, ini.toBytes());
     }
 }
