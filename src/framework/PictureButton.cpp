@@ -7,8 +7,11 @@ PictureButton::PictureButton(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void PictureButton::SetPicture(const QPixmap& picture) {
+void PictureButton::SetPicture(const QPixmap& picture, QByteArrayView name) {
     picture_ = picture;
+    if (pictureName_ != name) {
+        pictureName_ = name.toByteArray();
+    }
     if (!picture_.isNull()) {
         resize(picture_.deviceIndependentSize().toSize());
     }

@@ -64,7 +64,10 @@ void TForm1::SetTimer1(bool on) {
 }
 
 void TForm1::ShowPicture(PictureButton* button, const char* name) {
-    button->SetPicture(LoadSkinPicture(QString::fromLatin1(name)));
+    if (button->PictureName() == name) {
+        return; // shown already (the tick asks every second): nothing to load or draw
+    }
+    button->SetPicture(LoadSkinPicture(QString::fromLatin1(name)), name);
 }
 
 void TForm1::ShowNotice(QWidget* control, TBalloonVert vertical, TBalloonHoriz horizontal,

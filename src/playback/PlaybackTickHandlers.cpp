@@ -51,12 +51,12 @@ void TForm1::MediaPlayer1TrackEnd() {
 }
 
 void TForm1::UpdateNextHint() {
-    QByteArray path;
+    QByteArrayView path;
     if (Timer1->isActive() && IsMedia() && !ShutFired) {
         const int row =
             HintedRow(PlayModeOf(BtnMode->text()), StoppedByUser, CurrentIndex, ListView1->Count());
         if (row >= 0) {
-            path = ListView1->Row(row).path(); // empty for a row without a path
+            path = ListView1->Rows().path(std::size_t(row)); // empty for a row without a path
         }
     }
     MediaPlayer1->HintNext(path);
@@ -112,10 +112,13 @@ void TForm1::RefreshPositionDisplay() {
     const int position = MediaPlayer1->Position();
     const int length = MediaPlayer1->Length();
     TrackBar1->SetPosition(position);
-    const PositionTexts texts = PositionDisplayTexts(MediaPlayer1->FileName(), length, position);
-    StatusBar1->SetPanelText(0, texts.length);
-    StatusBar1->SetPanelText(1, texts.current);
-    StatusBar1->SetPanelText(2, texts.left);
+    // Every second: the panels are rewritten in place, and only those whose text changed
+    // are drawn again.
+    const PositionPanels panels =
+        PositionDisplayPanels(MediaPlayer1->FileName(), length, position, SystemTimeSeparator());
+    StatusBar1->SetPanelText(0, panels.length.view());
+    StatusBar1->SetPanelText(1, panels.current.view());
+    StatusBar1->SetPanelText(2, panels.left.view());
 }
 
 void TForm1::ClearPositionDisplay() {

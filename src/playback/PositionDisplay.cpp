@@ -8,8 +8,29 @@
 namespace {
 constexpr double kMsPerDay = 86'400'000.0;
 
-QString twoDigits(int value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+void appendTwoDigits(PanelText& text, int value) {
+    text.append(QChar(u'0' + value / 10 % 10));
+    text.append(QChar(u'0' + value % 10));
+}
+
+void appendTime(PanelText& text, std::int64_t ms, QChar separator) {
+    // Through a fraction of a day and back to the nearest millisecond, as a time of day.
+    const double day = double(ms) / 1000.0 / 86400.0;
+    const double whole = std::fmod(std::fabs(std::round(day * kMsPerDay)), kMsPerDay);
+    const auto total = static_cast<std::int64_t>(whole);
+    const int seconds = int(total / 1000);
+    appendTwoDigits(text, seconds / 3600);
+    text.append(separator);
+    appendTwoDigits(text, seconds / 60 % 60);
+    text.append(separator);
+    appendTwoDigits(text, seconds % 60);
+}
+
+PanelText panel(QLatin1StringView label, std::int64_t ms, QChar separator) {
+    PanelText text;
+    text.append(label);
+    appendTime(text, ms, separator);
+    return text;
 }
 
 QChar separatorOf(const QString& pattern) {
@@ -38,30 +59,43 @@ QChar SystemTimeSeparator() {
     return separator;
 }
 
+void PanelText::append(QChar c) {
+    if (size_ < kCapacity)
+        chars_[size_++] = c;
+}
+
+void PanelText::append(QLatin1StringView text) {
+    for (const char c : text)
+        append(QLatin1Char(c));
+}
+
 QString FormatMs(std::int64_t ms, QChar separator) {
-    // Through a fraction of a day and back to the nearest millisecond, as a time of day.
-    const double day = double(ms) / 1000.0 / 86400.0;
-    const double whole = std::fmod(std::fabs(std::round(day * kMsPerDay)), kMsPerDay);
-    const auto total = static_cast<std::int64_t>(whole);
-    const int seconds = int(total / 1000);
-    return twoDigits(seconds / 3600) + separator + twoDigits(seconds / 60 % 60) + separator +
-           twoDigits(seconds % 60);
+    PanelText text;
+    appendTime(text, ms, separator);
+    return text.view().toString();
 }
 
 QString FormatMs(std::int64_t ms) {
     return FormatMs(ms, SystemTimeSeparator());
 }
 
-PositionTexts PositionDisplayTexts(const QByteArray& fileName, std::int64_t length,
-                                   std::int64_t position, QChar separator) {
+PositionPanels PositionDisplayPanels(const QByteArray& fileName, std::int64_t length,
+                                     std::int64_t position, QChar separator) {
     if (const int units = DeviceUnitsPerSecond(fileName); units != 1000) {
         // Whole seconds only (the division truncates toward zero).
         length = length / units * 1000;
         position = position / units * 1000;
     }
-    return {QStringLiteral("Length: ") + FormatMs(length, separator),
-            QStringLiteral("Curr: ") + FormatMs(position, separator),
-            QStringLiteral("Left: - ") + FormatMs(length - position, separator)};
+    return {panel(QLatin1StringView("Length: "), length, separator),
+            panel(QLatin1StringView("Curr: "), position, separator),
+            panel(QLatin1StringView("Left: - "), length - position, separator)};
+}
+
+PositionTexts PositionDisplayTexts(const QByteArray& fileName, std::int64_t length,
+                                   std::int64_t position, QChar separator) {
+    const PositionPanels panels = PositionDisplayPanels(fileName, length, position, separator);
+    return {panels.length.view().toString(), panels.current.view().toString(),
+            panels.left.view().toString()};
 }
 
 PositionTexts PositionDisplayTexts(const QByteArray& fileName, std::int64_t length,

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 // The separator between hours, minutes and seconds in the user's time format: the character
@@ -15,9 +16,30 @@ QChar SystemTimeSeparator();
 QString FormatMs(std::int64_t ms, QChar separator);
 QString FormatMs(std::int64_t ms);
 
+// A short text held in place, so that the playback tick shows the time without allocating.
+class PanelText {
+public:
+    static constexpr qsizetype kCapacity = 32; // "Length: " and the longest time, with room
+    QStringView view() const { return {chars_, size_}; }
+    void append(QChar c);
+    void append(QLatin1StringView text);
+
+private:
+    QChar chars_[kCapacity];
+    qsizetype size_ = 0;
+};
+
 // The three status bar panels for a track at `position` of `length`, both in device units
 // of `fileName` (playback/DeviceUnits.h: eighths of a second for MIDI, whole seconds of which
 // are shown; otherwise milliseconds).
+struct PositionPanels {
+    PanelText length;  // "Length: " and the length
+    PanelText current; // "Curr: " and the position
+    PanelText left;    // "Left: - " and the time left (its absolute value when past the end)
+};
+PositionPanels PositionDisplayPanels(const QByteArray& fileName, std::int64_t length,
+                                     std::int64_t position, QChar separator);
+// The same texts as strings.
 struct PositionTexts {
     QString length;  // "Length: " and the length
     QString current; // "Curr: " and the position

@@ -42,11 +42,11 @@ void TMediaPlayer::Close() {
     device_.close();
 }
 
-void TMediaPlayer::HintNext(const QByteArray& path) {
-    if (path == hint_)
+void TMediaPlayer::HintNext(QByteArrayView path) {
+    if (path == hint_) // the same hint each tick costs nothing
         return;
-    hint_ = path;
-    device_.hintNext(path);
+    hint_ = path.toByteArray();
+    device_.hintNext(hint_);
 }
 
 void TMediaPlayer::Play() {

@@ -65,7 +65,7 @@ public:
     // Tells the device which file the tick will open and play when the open track ends by
     // itself (empty: none known), so that it can follow without a gap. Reaches the device only
     // when the hint changes; Open and Close forget it, as the device does.
-    void HintNext(const QByteArray& path);
+    void HintNext(QByteArrayView path);
     const QByteArray& NextHint() const { return hint_; }
 
     MediaDevice& Device() const { return device_; }

@@ -1,6 +1,8 @@
 #include "widgets/StatusBar.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QSizeGrip>
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent), grip_(new QSizeGrip(this)) {}
@@ -16,7 +18,15 @@ void TStatusBar::SetPanelText(int index, const QString& text) {
         return;
     }
     texts_[index] = text;
-    update();
+    update(PanelTextRect(index));
+}
+
+void TStatusBar::SetPanelText(int index, QStringView text) {
+    if (index < 0 || index >= texts_.size() || texts_.at(index) == text) {
+        return;
+    }
+    texts_[index].setUnicode(text.data(), text.size());
+    update(PanelTextRect(index));
 }
 
 void TStatusBar::resizeEvent(QResizeEvent*) {
@@ -33,20 +43,27 @@ QRect TStatusBar::PanelTextRect(int index) const {
     return QRect(left, 2, widths_.value(index) - 2, height() - 2).adjusted(3, 0, -2, 0);
 }
 
-void TStatusBar::paintEvent(QPaintEvent*) {
+void TStatusBar::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QPalette& pal = palette();
+    // Made once a paint, not once a panel: the position panels are drawn every second.
+    const QPen dark(pal.color(QPalette::Dark));
+    const QPen light(pal.color(QPalette::Light));
+    const QPen text(pal.color(QPalette::WindowText));
     int left = 0;
     for (int i = 0; i < widths_.size(); ++i) {
         const QRect box(left, 2, widths_.at(i) - 2, height() - 2);
-        painter.setPen(pal.color(QPalette::Dark));
+        left += widths_.at(i);
+        if (!event->rect().intersects(box)) {
+            continue; // a new text redraws its own panel only
+        }
+        painter.setPen(dark);
         painter.drawLine(box.topLeft(), box.topRight());
         painter.drawLine(box.topLeft(), box.bottomLeft());
-        painter.setPen(pal.color(QPalette::Light));
+        painter.setPen(light);
         painter.drawLine(box.bottomLeft(), box.bottomRight());
         painter.drawLine(box.topRight(), box.bottomRight());
-        painter.setPen(pal.color(QPalette::WindowText));
+        painter.setPen(text);
         painter.drawText(PanelTextRect(i), Qt::AlignVCenter | Qt::AlignLeft, texts_.at(i));
-        left += widths_.at(i);
     }
 }

@@ -14,6 +14,9 @@ public:
     int PanelCount() const { return int(texts_.size()); }
     QString PanelText(int index) const { return texts_.value(index); }
     void SetPanelText(int index, const QString& text);
+    // The same, copying `text` into the panel's own storage: no allocation once the panel has
+    // held a text as long, and nothing is redrawn when the text is the same.
+    void SetPanelText(int index, QStringView text);
     // Where panel `index` draws its text (inside its sunken edge).
     QRect PanelTextRect(int index) const;
 
