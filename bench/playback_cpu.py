@@ -2,22 +2,24 @@
 """What the whole player costs while it plays: each player is started on the current display
 with a generated 192 kbit/s MP3 on its command line (so it plays at once, through PulseAudio
 when a sound server answers); after 3 s to settle, the CPU time of the process (all its
-threads), its wake-ups (voluntary context switches of all its threads) and its resident memory
-are taken over the next SECONDS seconds. Several players are measured in one run, side by side,
+threads), its wake-ups (voluntary context switches of all its threads) over the next SECONDS
+seconds, and then its resident memory: RSS, and PSS (shared pages divided among the processes
+that map them); --map also lists the process's memory grouped by mapping. Several players are measured in one run, side by side,
 one after the other; "ffplay" (FFmpeg's own player, without its window) is measured the same way
 as a reference.
 
-    bench/playback_cpu.py [--seconds N] LABEL=<folder with tovix> ... [ffplay]
+    bench/playback_cpu.py [--seconds N] [--map] LABEL=<folder with tovix> ... [ffplay]
 Goals: at most 0.40 % of one core and 45 MB resident for Tovix.
 """
 import glob
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+from player_process import stop
 
 
 def cpu_seconds(pid: int) -> float:
@@ -40,15 +42,37 @@ def wakeups(pid: int) -> int:
     return total
 
 
-def rss_mb(pid: int) -> float:
-    with open(f"/proc/{pid}/status") as f:
+def memory_mb(pid: int) -> tuple:
+    """Resident and proportional set size: RSS counts every shared library page the process
+    maps in full, PSS divides each page among the processes that map it."""
+    found = {}
+    with open(f"/proc/{pid}/smaps_rollup") as f:
         for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024.0
-    return float("nan")
+            key = line.split(":")[0]
+            if key in ("Rss", "Pss"):
+                found[key] = int(line.split()[1]) / 1024.0
+    return found.get("Rss", float("nan")), found.get("Pss", float("nan"))
 
 
-def measure(command: list, seconds: float) -> tuple:
+def memory_by_mapping(pid: int, top: int = 12) -> list:
+    """The resident memory of the process grouped by what is mapped (a library, the heap,
+    anonymous memory, thread stacks), largest first: (name, RSS MB, PSS MB)."""
+    groups = {}
+    name = None
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            fields = line.split()
+            if "-" in fields[0] and not fields[0].endswith(":"):
+                name = fields[5] if len(fields) > 5 else "[anonymous]"
+                name = name.rsplit("/", 1)[-1]
+                groups.setdefault(name, [0, 0])
+            elif fields[0] in ("Rss:", "Pss:"):
+                groups[name][0 if fields[0] == "Rss:" else 1] += int(fields[1])
+    rows = sorted(groups.items(), key=lambda item: -item[1][0])
+    return [(n, rss / 1024.0, pss / 1024.0) for n, (rss, pss) in rows[:top]]
+
+
+def measure(command: list, seconds: float, show_map: bool = False) -> tuple:
     player = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(3.0)
@@ -57,23 +81,28 @@ def measure(command: list, seconds: float) -> tuple:
         cpu0, wake0, start = cpu_seconds(player.pid), wakeups(player.pid), time.monotonic()
         time.sleep(seconds)
         cpu1, wake1, end = cpu_seconds(player.pid), wakeups(player.pid), time.monotonic()
-        rss = rss_mb(player.pid)
+        rss, pss = memory_mb(player.pid)
+        if show_map:
+            print(f"{command[0]}: resident memory by mapping (MB)")
+            for name, map_rss, map_pss in memory_by_mapping(player.pid):
+                print(f"  {name:40}{map_rss:8.1f} RSS{map_pss:8.1f} PSS")
     finally:
-        player.send_signal(signal.SIGTERM)
-        try:
-            player.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            player.kill()
-            player.wait()
+        stop(player)
     elapsed = end - start
-    return 100.0 * (cpu1 - cpu0) / elapsed, (wake1 - wake0) / elapsed, rss
+    return 100.0 * (cpu1 - cpu0) / elapsed, (wake1 - wake0) / elapsed, rss, pss
 
 
 def main() -> int:
     args = sys.argv[1:]
     seconds = 60.0
-    if len(args) >= 2 and args[0] == "--seconds":
-        seconds, args = float(args[1]), args[2:]
+    show_map = False
+    while args and args[0].startswith("--"):
+        if args[0] == "--map":
+            show_map, args = True, args[1:]
+        elif args[0] == "--seconds" and len(args) >= 2:
+            seconds, args = float(args[1]), args[2:]
+        else:
+            break
     if not args:
         print(__doc__, file=sys.stderr)
         return 2
@@ -94,11 +123,12 @@ def main() -> int:
             for name in ("tovix", "libtovix_audio.so", "libtovix_midi.so"):
                 if os.path.exists(os.path.join(path, name)):
                     shutil.copy2(os.path.join(path, name), exe_dir)
-            rows.append((label, measure([os.path.join(exe_dir, "tovix"), song], seconds)))
+            rows.append((label, measure([os.path.join(exe_dir, "tovix"), song], seconds,
+                                        show_map)))
     print(f"playing a 192 kbit/s MP3 for {seconds:.0f} s")
-    print(f"{'':12}{'CPU % of a core':>18}{'wake-ups/s':>12}{'RSS MB':>10}")
-    for label, (cpu, wake, rss) in rows:
-        print(f"{label:12}{cpu:18.2f}{wake:12.1f}{rss:10.1f}")
+    print(f"{'':12}{'CPU % of a core':>18}{'wake-ups/s':>12}{'RSS MB':>10}{'PSS MB':>10}")
+    for label, (cpu, wake, rss, pss) in rows:
+        print(f"{label:12}{cpu:18.2f}{wake:12.1f}{rss:10.1f}{pss:10.1f}")
     return 0
 
 

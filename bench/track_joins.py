@@ -21,6 +21,8 @@ import sys
 import tempfile
 import time
 
+from player_process import stop
+
 RATE = 44100  # the monitor is recorded at this rate
 SILENT = 64   # a sample this close to 0 counts as silence (the tone's peak is 4096)
 HALF_S = 3.0  # each half of the tone
@@ -75,12 +77,7 @@ def measure(folder: str, files: list) -> float:
         player = subprocess.Popen([os.path.join(exe_dir, "tovix"), *files],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(2 * HALF_S + 4.0)
-        player.send_signal(signal.SIGTERM)
-        try:
-            player.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            player.kill()
-            player.wait()
+        stop(player)
         recorder.send_signal(signal.SIGTERM)
         recorder.wait(timeout=10)
         heard.seek(0)

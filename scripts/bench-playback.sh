@@ -8,14 +8,16 @@
 # is typically main's, made first with
 #   git archive main | tar -x -C /tmp/before && cmake -S /tmp/before -B /tmp/before/build \
 #     -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build /tmp/before/build
-# CPU_SECONDS (default 60) sets how long each player is measured.
+# CPU_SECONDS (default 60) sets how long each player is measured; MEMORY_MAP=1 also lists each
+# player's memory by mapping.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
 before=$(cd "$1" && pwd)
 after=$(cd "${2:-build/release}" && pwd)
 
 export HEADLESS_DIR=$(mktemp -d /tmp/tovix-bench.XXXXXX)
-. scripts/headless.sh
+. "$root/scripts/headless.sh"
 cleanup() {
   headless_stop
   rm -rf "$HEADLESS_DIR"
@@ -26,4 +28,5 @@ headless_start_buses
 headless_start_sound --private
 
 python3 bench/track_joins.py before="$before" after="$after"
-python3 bench/playback_cpu.py --seconds "${CPU_SECONDS:-60}" before="$before" after="$after" ffplay
+python3 bench/playback_cpu.py --seconds "${CPU_SECONDS:-60}" ${MEMORY_MAP:+--map} \
+  before="$before" after="$after" ffplay
