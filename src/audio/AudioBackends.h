@@ -1,8 +1,9 @@
 #pragma once
-// The heavy half of the engine behind one small interface: the FFmpeg and MIDI sources and the
-// PulseAudio output live in a module (libtovix_audio.so, built from this folder) that the engine
-// loads on its first open. The program therefore starts without loading FFmpeg, FluidSynth or
-// libpulse and their many dependencies; the window's first paint never waits for them.
+// The heavy half of the engine behind one small interface: the FFmpeg source and the PulseAudio
+// output live in a module (libtovix_audio.so, built from this folder) that the engine loads on
+// its first open; the MIDI source and FluidSynth in a second one that the first loads on the
+// first MIDI file (MidiBackend.h). The program therefore starts without loading FFmpeg,
+// FluidSynth or libpulse and their many dependencies, and plays MP3 files without FluidSynth's.
 #include "audio/AudioSink.h"
 #include "audio/AudioSource.h"
 

@@ -1,18 +1,63 @@
-// The module's side of AudioBackends: FFmpeg, FluidSynth and PulseAudio behind the interface.
+// The module's side of AudioBackends: FFmpeg and PulseAudio behind the interface, and the MIDI
+// module (MidiBackend.h) loaded on the first MIDI file.
 #include "audio/AudioBackends.h"
 
 #include "audio/AudioLog.h"
 #include "audio/FfmpegSource.h"
-#include "audio/MidiSource.h"
+#include "audio/MidiBackend.h"
 #include "audio/MidiSynth.h"
 #include "audio/PulseConnection.h"
 #include "audio/PulseSink.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace audio {
 
 namespace {
+
+constexpr const char* kMidiModuleName = "libtovix_midi.so";
+
+// A MIDI file when the MIDI module cannot be loaded: its open() says why.
+class UnavailableSource final : public AudioSource {
+public:
+    explicit UnavailableSource(QString why) : why_(std::move(why)) {}
+    QString open(const QByteArray&) override { return why_; }
+    PcmFormat format() const override { return {}; }
+    std::int64_t lengthFrames() const override { return 0; }
+    std::int64_t read(std::int16_t*, std::int64_t) override { return 0; }
+    bool seek(std::int64_t) override { return false; }
+
+private:
+    QString why_;
+};
+
+// The MIDI module lies beside this one (in the build, in lib/tovix/, or beside a portable copy
+// of the program). Null with `error` set when it cannot be loaded.
+std::unique_ptr<MidiBackend> loadMidiBackend(QString* error) {
+    Dl_info self{};
+    if (::dladdr(reinterpret_cast<void*>(&tovix_new_audio_backends), &self) == 0 ||
+        !self.dli_fname) {
+        *error = QStringLiteral("the MIDI synthesizer cannot be found");
+        return nullptr;
+    }
+    const QString path =
+        QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + '/' + kMidiModuleName;
+    // Never closed: the sources made by it may live until the program ends.
+    void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    using Entry = MidiBackend* (*)();
+    auto entry =
+        handle ? reinterpret_cast<Entry>(::dlsym(handle, "tovix_new_midi_backend")) : nullptr;
+    if (!entry) {
+        *error = QStringLiteral("the MIDI synthesizer cannot be loaded (%1)")
+                     .arg(QString::fromLocal8Bit(::dlerror()));
+        return nullptr;
+    }
+    qCDebug(lcAudio) << "MIDI module" << path;
+    return std::unique_ptr<MidiBackend>(entry());
+}
 
 class ModuleBackends final : public AudioBackends {
 public:
@@ -21,8 +66,13 @@ public:
     }
 
     std::unique_ptr<AudioSource> newMidiSource(const QStringList& soundFonts) override {
-        return std::make_unique<MidiSource>(
-            [this, soundFonts](QString* error) { return synth(soundFonts, error); });
+        if (!midi_) {
+            QString error;
+            midi_ = loadMidiBackend(&error);
+            if (!midi_)
+                return std::make_unique<UnavailableSource>(error);
+        }
+        return midi_->newMidiSource(soundFonts);
     }
 
     std::unique_ptr<AudioSink> newPulseSink(const PcmFormat& format,
@@ -49,14 +99,7 @@ public:
     QStringList standardSoundFonts() const override { return MidiSynth::standardSoundFonts(); }
 
 private:
-    // GUI thread (a MIDI source's open()).
-    std::shared_ptr<MidiSynth> synth(const QStringList& soundFonts, QString* error) {
-        if (!synth_)
-            synth_ = MidiSynth::create(soundFonts, error);
-        return synth_;
-    }
-
-    std::shared_ptr<MidiSynth> synth_; // GUI thread only; loaded on the first MIDI file
+    std::unique_ptr<MidiBackend> midi_; // GUI thread only; loaded on the first MIDI file
     std::mutex mutex_;
     std::shared_ptr<PulseConnection> pulse_; // guarded by mutex_
 };

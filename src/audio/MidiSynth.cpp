@@ -26,19 +26,6 @@ void routeFluidLog() {
 
 } // namespace
 
-QStringList MidiSynth::standardSoundFonts() {
-    return {
-        QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2"),
-        QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2"),
-        QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"),
-        QStringLiteral("/usr/share/sounds/sf3/default-GM.sf3"),
-        QStringLiteral("/usr/share/sounds/sf3/FluidR3Mono_GM.sf3"),
-        QStringLiteral("/usr/share/soundfonts/default.sf2"),
-        QStringLiteral("/usr/share/soundfonts/FluidR3_GM.sf2"),
-        QStringLiteral("/usr/share/soundfonts/default.sf3"),
-    };
-}
-
 std::unique_ptr<MidiSynth> MidiSynth::create(const QStringList& candidates, QString* error) {
     routeFluidLog();
     std::unique_ptr<MidiSynth> m(new MidiSynth);
