@@ -7,7 +7,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/private_session.sh" "$1"
 mkdir -p "$HEADLESS_DIR/app"
 cp "$binary" "$HEADLESS_DIR/app/tovix"
-module="$(dirname "$binary")/libtovix_audio.so"
-[ -f "$module" ] && cp "$module" "$HEADLESS_DIR/app/"
+for module in "$(dirname "$binary")"/libtovix_audio.so "$(dirname "$binary")"/libtovix_midi.so; do
+  if [ -f "$module" ]; then cp "$module" "$HEADLESS_DIR/app/"; fi
+done
 printf '[Option]\r\nLoadLast=0\r\n' >"$HEADLESS_DIR/app/Tovix.ini"
 python3 "$here/../tests/e2e/hostile_run.py" "$HEADLESS_DIR/app/tovix" "$HEADLESS_DIR/files"

@@ -62,9 +62,10 @@ def main():
     os.makedirs(work, exist_ok=True)
     exe = os.path.join(work, "tovix")
     shutil.copy(binary, exe)
-    module = os.path.join(os.path.dirname(os.path.abspath(binary)), "libtovix_audio.so")
-    if os.path.exists(module):
-        shutil.copy(module, work)
+    for name in ("libtovix_audio.so", "libtovix_midi.so"):
+        module = os.path.join(os.path.dirname(os.path.abspath(binary)), name)
+        if os.path.exists(module):
+            shutil.copy(module, work)
     with open(os.path.join(work, "Tovix.ini"), "w") as f:
         f.write("[Option]\r\nVolume=20\r\nLoadLast=0\r\n")
     files = gm_songs.write_all(work)

@@ -1,11 +1,11 @@
 #include "audio/AudioBackends.h"
 
 #include "audio/AudioLog.h"
+#include "audio/ModuleEntry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <dlfcn.h>
 
 namespace audio {
 
@@ -32,21 +32,10 @@ QStringList moduleCandidates() {
 
 std::unique_ptr<AudioBackends> loadAudioBackends(QString* error) {
     QString why = QStringLiteral("%1 was not found").arg(kModuleName);
-    for (const QString& path : moduleCandidates()) {
-        if (!QFileInfo::exists(path))
-            continue;
-        // Never closed: sources and sinks made by it may live until the program ends.
-        void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            why = QString::fromLocal8Bit(::dlerror());
-            continue;
-        }
-        using Entry = AudioBackends* (*)();
-        auto entry = reinterpret_cast<Entry>(::dlsym(handle, "tovix_new_audio_backends"));
-        if (!entry) {
-            why = QString::fromLocal8Bit(::dlerror());
-            continue;
-        }
+    QString path;
+    using Entry = AudioBackends* (*)();
+    if (auto entry = reinterpret_cast<Entry>(
+            LoadModuleEntry(moduleCandidates(), "tovix_new_audio_backends", &path, &why))) {
         qCDebug(lcAudio) << "engine module" << path;
         return std::unique_ptr<AudioBackends>(entry());
     }

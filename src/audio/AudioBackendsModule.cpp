@@ -6,6 +6,7 @@
 #include "audio/FfmpegSource.h"
 #include "audio/MidiBackend.h"
 #include "audio/MidiSynth.h"
+#include "audio/ModuleEntry.h"
 #include "audio/PulseConnection.h"
 #include "audio/PulseSink.h"
 
@@ -34,29 +35,29 @@ private:
     QString why_;
 };
 
-// The MIDI module lies beside this one (in the build, in lib/tovix/, or beside a portable copy
-// of the program). Null with `error` set when it cannot be loaded.
+// Beside this module first (in lib/tovix/, or beside a portable copy of the program), then where
+// the build put it. Null with `error` set when it cannot be loaded.
 std::unique_ptr<MidiBackend> loadMidiBackend(QString* error) {
+    QStringList candidates;
     Dl_info self{};
-    if (::dladdr(reinterpret_cast<void*>(&tovix_new_audio_backends), &self) == 0 ||
-        !self.dli_fname) {
-        *error = QStringLiteral("the MIDI synthesizer cannot be found");
-        return nullptr;
+    if (::dladdr(reinterpret_cast<void*>(&tovix_new_audio_backends), &self) != 0 &&
+        self.dli_fname) {
+        candidates << QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + '/' +
+                          kMidiModuleName;
     }
-    const QString path =
-        QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + '/' + kMidiModuleName;
-    // Never closed: the sources made by it may live until the program ends.
-    void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+#ifdef TOVIX_MIDI_MODULE
+    candidates << QStringLiteral(TOVIX_MIDI_MODULE);
+#endif
+    QString why = QStringLiteral("%1 was not found").arg(kMidiModuleName);
+    QString path;
     using Entry = MidiBackend* (*)();
-    auto entry =
-        handle ? reinterpret_cast<Entry>(::dlsym(handle, "tovix_new_midi_backend")) : nullptr;
-    if (!entry) {
-        *error = QStringLiteral("the MIDI synthesizer cannot be loaded (%1)")
-                     .arg(QString::fromLocal8Bit(::dlerror()));
-        return nullptr;
+    if (auto entry = reinterpret_cast<Entry>(
+            LoadModuleEntry(candidates, "tovix_new_midi_backend", &path, &why))) {
+        qCDebug(lcAudio) << "MIDI module" << path;
+        return std::unique_ptr<MidiBackend>(entry());
     }
-    qCDebug(lcAudio) << "MIDI module" << path;
-    return std::unique_ptr<MidiBackend>(entry());
+    *error = QStringLiteral("the MIDI synthesizer cannot be loaded (%1)").arg(why);
+    return nullptr;
 }
 
 class ModuleBackends final : public AudioBackends {
