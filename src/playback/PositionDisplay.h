@@ -31,20 +31,16 @@ private:
 
 // The three status bar panels for a track at `position` of `length`, both in device units
 // of `fileName` (playback/DeviceUnits.h: eighths of a second for MIDI, whole seconds of which
-// are shown; otherwise milliseconds).
-struct PositionPanels {
-    PanelText length;  // "Length: " and the length
-    PanelText current; // "Curr: " and the position
-    PanelText left;    // "Left: - " and the time left (its absolute value when past the end)
+// are shown; otherwise milliseconds): held in place for the tick, or as strings.
+template <typename Text> struct PositionTextsOf {
+    Text length;  // "Length: " and the length
+    Text current; // "Curr: " and the position
+    Text left;    // "Left: - " and the time left (its absolute value when past the end)
 };
+using PositionPanels = PositionTextsOf<PanelText>;
+using PositionTexts = PositionTextsOf<QString>;
 PositionPanels PositionDisplayPanels(const QByteArray& fileName, std::int64_t length,
                                      std::int64_t position, QChar separator);
-// The same texts as strings.
-struct PositionTexts {
-    QString length;  // "Length: " and the length
-    QString current; // "Curr: " and the position
-    QString left;    // "Left: - " and the time left (its absolute value when past the end)
-};
 PositionTexts PositionDisplayTexts(const QByteArray& fileName, std::int64_t length,
                                    std::int64_t position, QChar separator);
 PositionTexts PositionDisplayTexts(const QByteArray& fileName, std::int64_t length,
