@@ -1,7 +1,9 @@
 #include "desktop/MprisService.h"
 
 #include "desktop/MprisAdaptors.h"
+#include "playback/TMediaPlayer.h"
 #include "framework/ErrorBox.h"
+#include "widgets/TSpeedButton.h"
 #include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
 
@@ -53,9 +55,10 @@ bool MprisService::start() {
         return false;
     }
     published_ = snapshot();
+    publishedInputs_ = inputs();
     // Where what the player shows can change: a tick of the playback timer (after the tick's
     // own handler, connected first), the volume slider, and the user's keys and clicks.
-    connect(form_.Timer1, &QTimer::timeout, this, &MprisService::publishSoon);
+    connect(form_.Timer1, &QTimer::timeout, this, &MprisService::publishAfterTick);
     connect(form_.TrackBar2, &TTrackBar::Change, this, &MprisService::publishSoon);
     qApp->installEventFilter(this);
     return true;
@@ -92,6 +95,27 @@ void MprisService::publishSoon() {
     });
 }
 
+void MprisService::publishAfterTick() {
+    if (inputs() != publishedInputs_) {
+        publishSoon();
+    }
+}
+
+MprisService::Inputs MprisService::inputs() const {
+    Inputs now;
+    if (const std::optional<DeviceMode> mode = form_.MediaPlayer1->Mode()) {
+        now.mode = int(*mode);
+    }
+    if (form_.MediaPlayer1->Device().isOpen()) {
+        now.length = form_.MediaPlayer1->Length();
+    }
+    now.currentIndex = form_.CurrentIndex;
+    now.fileName = form_.MediaPlayer1->FileName();
+    now.modeText = form_.BtnMode->text();
+    now.volume = form_.TrackBar2->Position();
+    return now;
+}
+
 QVariantMap MprisService::snapshot() const {
     QVariantMap state;
     state.insert(QStringLiteral("PlaybackStatus"), player_.playbackStatus());
@@ -107,6 +131,7 @@ void MprisService::publishChanges() {
         return;
     }
     const QVariantMap now = snapshot();
+    publishedInputs_ = inputs();
     QVariantMap changed;
     for (auto it = now.cbegin(); it != now.cend(); ++it) {
         if (published_.value(it.key()) != it.value()) {

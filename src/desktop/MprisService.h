@@ -10,8 +10,10 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
+#include <QByteArray>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class TForm1;
 
@@ -40,14 +42,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's and the device's state that the signalled properties are made of, read
+    // without allocating: a tick of the playback timer that changed none of it signals nothing
+    // and builds nothing.
+    struct Inputs {
+        std::optional<int> mode; // the device mode; none when nothing is open
+        int length = 0;
+        int currentIndex = -1;
+        QByteArray fileName; // shared with the player, not copied
+        QString modeText;    // shared with the mode button, not copied
+        int volume = 0;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs inputs() const;
     // The signalled properties of the Player interface, as they are now.
     QVariantMap snapshot() const;
     void publishSoon();
+    void publishAfterTick();
 
     TForm1& form_;
     MprisPlayer player_;
     QDBusConnection connection_;
     QString serviceName_;
     QVariantMap published_;
+    Inputs publishedInputs_; // what published_ was made of
     bool publishQueued_ = false;
 };

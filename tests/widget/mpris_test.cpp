@@ -325,6 +325,36 @@ TEST_F(Mpris, ChangesAreSignalled) {
     EXPECT_FALSE(listener.changes.last().contains(QStringLiteral("PlaybackStatus")));
 }
 
+// The playback tick: one that changes nothing the player shows signals nothing; one that
+// starts the next row (the track played out) signals its metadata, with no key or click.
+TEST_F(Mpris, TicksSignalOnlyChanges) {
+    ChangeListener listener;
+    ASSERT_TRUE(client.connect(kName, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                               QStringLiteral("PropertiesChanged"), &listener,
+                               SLOT(changed(QString, QVariantMap, QStringList))));
+    playRow(0);
+    tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listener.changes.isEmpty(); }, 5'000));
+
+    listener.changes.clear();
+    tp.media.advance(1);
+    tick();
+    // A signal would be on the bus by the time a round trip to the bus daemon returns.
+    get(kPlayer, QStringLiteral("PlaybackStatus"));
+    QTest::qWait(50);
+    EXPECT_TRUE(listener.changes.isEmpty());
+
+    tp.media.finish();
+    tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listener.changes.isEmpty(); }, 5'000));
+    const QVariantMap changed = listener.changes.last();
+    ASSERT_TRUE(changed.contains(QStringLiteral("Metadata")));
+    QVariantMap now;
+    changed.value(QStringLiteral("Metadata")).value<QDBusArgument>() >> now;
+    EXPECT_EQ(qvariant_cast<QDBusObjectPath>(now.value(QStringLiteral("mpris:trackid"))).path(),
+              QStringLiteral("/org/tovix/Tovix/Row/1"));
+}
+
 TEST(MprisBus, ASecondPlayerTakesAnInstanceName) {
     PrivateSessionBus bus;
     ASSERT_FALSE(bus.address().isEmpty());
