@@ -17,11 +17,12 @@ class AudioBackends {
 public:
     virtual ~AudioBackends() = default;
 
-    // GUI thread. A source for any file FFmpeg decodes; not yet opened.
+    // Any thread (the GUI's, or a playback thread preparing the next track). A source for any
+    // file FFmpeg decodes; not yet opened.
     virtual std::unique_ptr<AudioSource> newFfmpegSource() = 0;
-    // GUI thread. A source for a Standard MIDI File; not yet opened. Its open() loads the first
-    // of `soundFonts` that loads, once for this backend, and fails with a text naming the
-    // package to install when none does.
+    // Any thread, as above. A source for a Standard MIDI File; not yet opened. Its open() loads
+    // the first of `soundFonts` that loads, once for this backend, and fails with a text naming
+    // the package to install when none does.
     virtual std::unique_ptr<AudioSource> newMidiSource(const QStringList& soundFonts) = 0;
     // Any thread (a track's playback thread). A started PulseAudio output for `format`, on the
     // backend's connection, made again when the server went away since the last call. Null when

@@ -67,6 +67,7 @@ public:
     }
 
     std::unique_ptr<AudioSource> newMidiSource(const QStringList& soundFonts) override {
+        std::lock_guard lock(midiMutex_);
         if (!midi_) {
             QString error;
             midi_ = loadMidiBackend(&error);
@@ -100,7 +101,8 @@ public:
     QStringList standardSoundFonts() const override { return MidiSynth::standardSoundFonts(); }
 
 private:
-    std::unique_ptr<MidiBackend> midi_; // GUI thread only; loaded on the first MIDI file
+    std::mutex midiMutex_; // the GUI thread and a playback thread preparing the next track
+    std::unique_ptr<MidiBackend> midi_; // guarded by midiMutex_; loaded on the first MIDI file
     std::mutex mutex_;
     std::shared_ptr<PulseConnection> pulse_; // guarded by mutex_
 };

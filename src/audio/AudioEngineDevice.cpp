@@ -200,10 +200,11 @@ void AudioEngineDevice::trackEnded(std::uint64_t trackId) {
 }
 
 std::unique_ptr<audio::AudioSource> AudioEngineDevice::openNext(const QByteArray& path) {
-    // MIDI files are not prepared ahead: their synthesizer belongs to the GUI thread.
-    if (!backends_ || !fileProblem(path).isEmpty() || isMidiFile(path))
+    if (!backends_ || !fileProblem(path).isEmpty())
         return nullptr;
-    std::unique_ptr<audio::AudioSource> source = backends_->newFfmpegSource();
+    std::unique_ptr<audio::AudioSource> source = isMidiFile(path)
+                                                     ? backends_->newMidiSource(options_.soundFonts)
+                                                     : backends_->newFfmpegSource();
     if (const QString error = source->open(path); !error.isEmpty()) {
         qCDebug(lcAudio).noquote() << "the next file cannot be prepared:" << error;
         return nullptr;

@@ -13,9 +13,9 @@ namespace audio {
 class MidiBackend {
 public:
     virtual ~MidiBackend() = default;
-    // GUI thread. A source for a Standard MIDI File; not yet opened. Its open() loads the first
-    // of `soundFonts` that loads, once for this backend, and fails with a text naming the
-    // package to install when none does.
+    // Any thread. A source for a Standard MIDI File; not yet opened. Its open() loads the
+    // first of `soundFonts` that loads, once for this backend (on whichever thread opens first),
+    // and fails with a text naming the package to install when none does.
     virtual std::unique_ptr<AudioSource> newMidiSource(const QStringList& soundFonts) = 0;
 };
 

@@ -3,6 +3,8 @@
 #include "audio/MidiSource.h"
 #include "audio/MidiSynth.h"
 
+#include <mutex>
+
 namespace audio {
 
 namespace {
@@ -15,14 +17,16 @@ public:
     }
 
 private:
-    // GUI thread (a MIDI source's open()).
+    // A MIDI source's open(), on the GUI thread or a playback thread (a track prepared ahead).
     std::shared_ptr<MidiSynth> synth(const QStringList& soundFonts, QString* error) {
+        std::lock_guard lock(mutex_);
         if (!synth_)
             synth_ = MidiSynth::create(soundFonts, error);
         return synth_;
     }
 
-    std::shared_ptr<MidiSynth> synth_; // GUI thread only; loaded on the first MIDI file
+    std::mutex mutex_;
+    std::shared_ptr<MidiSynth> synth_; // guarded by mutex_; loaded on the first MIDI file
 };
 
 } // namespace

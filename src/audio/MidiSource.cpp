@@ -3,6 +3,7 @@
 #include "audio/MidiSynth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -27,7 +28,16 @@ struct FileDescriptor {
 
 } // namespace
 
-MidiSource::MidiSource(SynthProvider synth) : provider_(std::move(synth)) {}
+namespace {
+std::atomic<std::uint64_t> lastSourceId{0};
+} // namespace
+
+MidiSource::MidiSource(SynthProvider synth) : provider_(std::move(synth)), id_(++lastSourceId) {}
+
+MidiSource::~MidiSource() {
+    if (synth_)
+        synth_->release(id_);
+}
 
 PcmFormat MidiSource::format() const {
     return PcmFormat{MidiSynth::kRate, 2};
@@ -73,11 +83,12 @@ QString MidiSource::open(const QByteArray& path) {
     length_ = static_cast<std::int64_t>(static_cast<__int128>(song_.lengthMicros) *
                                         MidiSynth::kRate / 1000000);
 
+    // The synthesizer is only taken here, not touched: another song may still be rendering
+    // through it (this one is prepared to follow it). It is reset at the first read.
     QString error;
     synth_ = provider_(&error);
     if (!synth_)
         return error;
-    fluid_synth_system_reset(synth_->synth()); // nothing left over from the previous song
     pos_ = 0;
     next_ = 0;
     nextSysex_ = 0;
@@ -138,7 +149,7 @@ void MidiSource::render(std::int16_t* out, int frames) {
         left_.resize(static_cast<std::size_t>(frames));
         right_.resize(static_cast<std::size_t>(frames));
     }
-    fluid_synth_write_float(synth_->synth(), frames, left_.data(), 0, 1, right_.data(), 0, 1);
+    synth_->render(frames, left_.data(), right_.data());
     const auto toPcm = [](float v) {
         return static_cast<std::int16_t>(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
     };
@@ -155,6 +166,8 @@ std::int64_t MidiSource::read(std::int16_t* out, std::int64_t frames) {
     // A song may pile up millions of events on one instant; a read sends at most so many, so
     // the playback thread stays free for commands. The rest follow a frame later.
     constexpr int kMaxEventsPerRead = 2048;
+    if (!synth_->take(id_)) // the first read, or another song rendered meanwhile
+        seek(pos_);
     int sent = 0;
     std::int64_t done = 0;
     while (done < frames && pos_ < length_) {
@@ -212,7 +225,8 @@ bool MidiSource::seek(std::int64_t frame) {
     // programs, controllers, pitch bends and system exclusive messages, but no notes. Of
     // events that replace a state, only the last before the target is sent, so a seek into a
     // song of millions of controller events costs two passes, not millions of synth calls.
-    fluid_synth_system_reset(synth_->synth());
+    synth_->take(id_);
+    synth_->reset(); // nothing left over from another song, or from before the target
     std::size_t end = 0;
     while (end < song_.events.size() && frameOf(song_.events[end]) < frame)
         ++end;

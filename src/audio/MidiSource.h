@@ -6,6 +6,7 @@
 #include "audio/AudioSource.h"
 #include "audio/MidiFile.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,10 +18,14 @@ class MidiSynth;
 class MidiSource final : public AudioSource {
 public:
     // Gives the engine's synthesizer, loading it on first use; null with `error` set when no
-    // SoundFont loads. Called from open() on the GUI thread.
+    // SoundFont loads. Called from open(), on the GUI thread or, for a track prepared to follow
+    // the one that plays, on the playback thread: it must be safe on either.
     using SynthProvider = std::function<std::shared_ptr<MidiSynth>(QString* error)>;
 
     explicit MidiSource(SynthProvider synth);
+    ~MidiSource() override;
+    MidiSource(const MidiSource&) = delete;
+    MidiSource& operator=(const MidiSource&) = delete;
 
     QString open(const QByteArray& path) override;
     PcmFormat format() const override;
@@ -35,6 +40,7 @@ private:
     void render(std::int16_t* out, int frames);
 
     SynthProvider provider_;
+    const std::uint64_t id_; // this source's claim on the shared synthesizer
     std::shared_ptr<MidiSynth> synth_;
     MidiSong song_;
     std::int64_t length_ = 0;         // frames

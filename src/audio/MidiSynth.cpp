@@ -66,6 +66,21 @@ std::unique_ptr<MidiSynth> MidiSynth::create(const QStringList& candidates, QStr
     return nullptr;
 }
 
+void MidiSynth::render(int frames, float* left, float* right) {
+    fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
+    rendered_ += static_cast<std::uint64_t>(frames);
+}
+
+void MidiSynth::reset() {
+    constexpr int kBlock = 64; // FluidSynth's block
+    fluid_synth_system_reset(synth_);
+    fluid_synth_all_sounds_off(synth_, -1); // the reset alone lets held voices fade out
+    if (const int rest = static_cast<int>((kBlock - rendered_ % kBlock) % kBlock); rest > 0) {
+        float left[kBlock], right[kBlock];
+        render(rest, left, right);
+    }
+}
+
 MidiSynth::~MidiSynth() {
     if (synth_)
         delete_fluid_synth(synth_);

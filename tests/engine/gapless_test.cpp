@@ -7,7 +7,9 @@
 #include "audio/NullSink.h"
 
 #include <QDir>
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -98,6 +100,16 @@ protected:
         ASSERT_TRUE(waitFor([&] { return ends == 1; }));
         EXPECT_EQ(device.mode(), DeviceMode::Stopped);
         EXPECT_EQ(device.position(), device.length());
+    }
+    // What `name` sounds like played alone to its end, in an output of its own.
+    std::vector<std::int16_t> playAlone(const QString& name) {
+        reuse = false;
+        const std::size_t mine = outputs();
+        const int before = ends;
+        EXPECT_EQ(device.open(bytes(name)), QString());
+        device.play();
+        EXPECT_TRUE(waitFor([&] { return ends == before + 1; }));
+        return outputs() > mine ? output(mine) : std::vector<std::int16_t>{};
     }
     std::size_t outputs() const { return captured.size(); }
     const std::vector<std::int16_t>& output(std::size_t i) const { return *captured.at(i); }
@@ -297,6 +309,129 @@ TEST_F(GaplessTest, AJoinedTrackNotTakenFallsQuietAndAChangedFileIsOpenedAfresh)
     EXPECT_EQ(device.length(), 300);
     device.close();
     EXPECT_EQ(playbackThreads(), 0);
+}
+
+// Two songs for the MIDI joins: the first ends on a note that is still held (its release is
+// never sent), which must not sound on into the second; the second starts on a note at once.
+void writeMidiPair(const QString& first, const QString& second) {
+    using testaudio::MidiWriter;
+    ASSERT_TRUE(testaudio::writeFile(first, MidiWriter()
+                                                .track()
+                                                .tempo(0, 500000)
+                                                .event(0, MidiWriter::bytes({0xC0, 0}))
+                                                .note(0, 0, 60, 110)
+                                                .endOfTrack(288) // 1.5 s
+                                                .build()));
+    ASSERT_TRUE(testaudio::writeFile(second, MidiWriter()
+                                                 .track()
+                                                 .tempo(0, 500000)
+                                                 .event(0, MidiWriter::bytes({0xC0, 19}))
+                                                 .note(0, 0, 67, 110)
+                                                 .noteOff(96, 0, 67)
+                                                 .endOfTrack(0) // 0.5 s
+                                                 .build()));
+}
+
+// Whether `heard` from sample `from` on sounds as `expected` (from its start) does, but for the
+// reverb tail of what played before (below -42 dBFS), far below what a note left sounding adds.
+bool soundsAs(const std::vector<std::int16_t>& heard, std::size_t from,
+              const std::vector<std::int16_t>& expected) {
+    if (heard.size() < from + expected.size())
+        return false;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (std::abs(heard[from + i] - expected[i]) > 256)
+            return false;
+    return true;
+}
+
+// The longest run of stereo frames, within `around` frames of frame `at`, where both channels
+// stay within +-`floor`.
+std::int64_t longestQuietRun(const std::vector<std::int16_t>& pcm, std::int64_t at,
+                             std::int64_t around, int floor = 16) {
+    const auto frames = static_cast<std::int64_t>(pcm.size() / 2);
+    std::int64_t longest = 0, run = 0;
+    for (std::int64_t i = std::max<std::int64_t>(0, at - around); i < std::min(frames, at + around);
+         ++i) {
+        const bool quiet = std::abs(pcm[std::size_t(2 * i)]) <= floor &&
+                           std::abs(pcm[std::size_t(2 * i + 1)]) <= floor;
+        run = quiet ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// MIDI after MIDI: both render through the one synthesizer on the same playback thread. The
+// next song is prepared while the first plays without disturbing it, starts from a clean
+// synthesizer, and its first frames follow the first song's last in the same output.
+TEST_F(GaplessTest, AMidiSongFollowsAMidiSongInTheSameOutputWithoutSilence) {
+    writeMidiPair(path("a.mid"), path("b.mid"));
+    const std::vector<std::int16_t> a = playAlone("a.mid");
+    const std::vector<std::int16_t> b = playAlone("b.mid");
+    ASSERT_EQ(a.size(), 2u * 66150);
+    ASSERT_EQ(b.size(), 2u * 22050);
+    ASSERT_GT(longestQuietRun(a, 0, 66150), 0); // the check below can see silence
+
+    const std::size_t mine = outputs();
+    ends = 0;
+    playUntilTheEnd("a.mid", "b.mid");
+    EXPECT_GT(output(mine).size(), a.size()); // joined before the tick opened the next song
+    ASSERT_EQ(device.open(bytes("b.mid")), QString()); // handed over
+    EXPECT_EQ(device.mode(), DeviceMode::Stopped);
+    EXPECT_EQ(device.position(), 0);
+    EXPECT_EQ(device.length(), 4); // eighths of a second
+    device.play();
+    ASSERT_TRUE(waitFor([&] { return ends == 2; }));
+    EXPECT_EQ(device.position(), device.length());
+
+    ASSERT_EQ(outputs(), mine + 1);
+    // Each song as it sounds alone, back to back.
+    ASSERT_EQ(output(mine).size(), a.size() + b.size());
+    EXPECT_TRUE(soundsAs(output(mine), 0, a));
+    EXPECT_TRUE(soundsAs(output(mine), a.size(), b));
+    EXPECT_LT(longestQuietRun(output(mine), 66150, 4410), 221); // under 5 ms at the join
+}
+
+TEST_F(GaplessTest, AMidiJoinDroppedBeforeItIsHeardLeavesTheFirstSongAsItIs) {
+    writeMidiPair(path("a.mid"), path("b.mid"));
+    const std::vector<std::int16_t> a = playAlone("a.mid");
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool playsOut;
+    };
+    const Case cases[] = {
+        {"hint withdrawn", [&] { device.hintNext({}); }, true},
+        {"stop", [&] { device.stop(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t mine = outputs();
+        ends = 0;
+        ASSERT_EQ(device.open(bytes("a.mid")), QString());
+        device.play();
+        device.hintNext(bytes("b.mid"));
+        ASSERT_TRUE(waitFor([&] { return outputs() > mine && output(mine).size() > a.size(); }))
+            << "never joined";
+        c.act();
+        if (c.playsOut) {
+            ASSERT_TRUE(waitFor([&] { return ends == 1; }));
+        }
+        const std::vector<std::int16_t> heard = output(mine);
+        ASSERT_LE(heard.size(), a.size());
+        EXPECT_TRUE(soundsAs(a, 0, heard));
+        if (c.playsOut) {
+            EXPECT_EQ(heard.size(), a.size());
+        }
+        // Played again, the first song starts over from a clean synthesizer: the output ends
+        // on all of it.
+        const int endsBefore = ends;
+        device.hintNext({});
+        device.seek(0);
+        device.play();
+        ASSERT_TRUE(waitFor([&] { return ends == endsBefore + 1; }));
+        ASSERT_GE(output(mine).size(), a.size());
+        EXPECT_TRUE(soundsAs(output(mine), output(mine).size() - a.size(), a));
+    }
 }
 
 } // namespace
