@@ -353,7 +353,12 @@ std::int64_t longestQuietRun(const std::vector<std::int16_t>& pcm, std::int64_t 
 TEST_F(GaplessTest, AMidiSongFollowsAMidiSongInTheSameOutputWithoutSilence) {
     writeMidiSongs(path("a.mid"), path("b.mid"), path("c.mid"));
     constexpr std::int64_t kA = 66150, kB = 22050; // frames
-    playUntilTheEnd("a.mid", "b.mid");
+    // Hinted once the first song sounds, so that the next one is opened while it renders.
+    ASSERT_EQ(device.open(bytes("a.mid")), QString());
+    device.play();
+    ASSERT_TRUE(waitFor([&] { return device.position() > 0; }));
+    device.hintNext(bytes("b.mid"));
+    ASSERT_TRUE(waitFor([&] { return ends == 1; }));
     EXPECT_GT(output(0).size(), std::size_t(2 * kA));  // joined before the tick opened it
     ASSERT_EQ(device.open(bytes("b.mid")), QString()); // handed over
     EXPECT_EQ(device.mode(), DeviceMode::Stopped);
