@@ -440,13 +440,17 @@ void PlaybackSession::checkJoinHeard() {
         std::lock_guard lock(mutex_);
         if (join_ != Join::Same || !sink_ || sink_->playedFrames() < joinAt_)
             return;
-        join_ = Join::Heard;
-        state_ = State::Stopped;
-        ended_ = true;
-        base_ = length_;
-        id = trackId_;
+        id = joinHeardLocked();
     }
     host_.trackEnded(id);
+}
+
+std::uint64_t PlaybackSession::joinHeardLocked() {
+    join_ = Join::Heard;
+    state_ = State::Stopped;
+    ended_ = true;
+    base_ = length_;
+    return trackId_;
 }
 
 void PlaybackSession::feedSecondSink() {
@@ -495,11 +499,7 @@ void PlaybackSession::feedSecondSink() {
         std::lock_guard lock(mutex_);
         sinkFormat_ = joinFormat_;
         sink_ = sinkOwner_.get();
-        join_ = Join::Heard;
-        state_ = State::Stopped;
-        ended_ = true;
-        base_ = length_;
-        id = trackId_;
+        id = joinHeardLocked();
     }
     host_.trackEnded(id);
 }

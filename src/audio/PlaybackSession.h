@@ -158,6 +158,9 @@ private:
     void discardNext(); // forgets the prepared or joined track (the output is left as is)
     void unjoin();      // a joined track not yet heard goes; the reported one plays on
     void checkJoinHeard();
+    // mutex_ held: the joined track now sounds, so the current one has ended; its id, for
+    // the host's trackEnded (called after the lock is let go).
+    std::uint64_t joinHeardLocked();
     void feedSecondSink(); // Switching: fill the second output; start it as the first ends
     void releaseOutgoing(bool evenIfSounding); // gives the played-out first output back
     void finishOutgoing();                     // lets it play out (briefly), then gives it back
