@@ -7,19 +7,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${SECONDS_MEASURED:-60}
-export HEADLESS_DIR=$(mktemp -d /tmp/tovix-allocs.XXXXXX)
-. "$root/scripts/headless.sh"
-cleanup() {
-  headless_stop
-  rm -rf "$HEADLESS_DIR"
-}
-trap cleanup EXIT
+. "$root/bench/private_session.sh"
 cc -O2 -shared -fPIC -o "$HEADLESS_DIR/count.so" "$root/bench/main_thread_allocations.c"
 ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=$((seconds + 30))" -ac 2 \
   -c:a libmp3lame -b:a 192k "$HEADLESS_DIR/tone.mp3"
-headless_start_display
-headless_start_buses
-headless_start_sound --private
 
 for arg in "$@"; do
   label=${arg%%=*}

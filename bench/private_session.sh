@@ -1,7 +1,9 @@
 # Sourced by the benchmarks that run the real binary: a private virtual display, D-Bus buses
 # and PulseAudio daemon (null sink "tovix_null") in a temporary folder, all stopped and the
-# folder removed when the script exits. Sets `binary` to the absolute path of $1.
-binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+# folder removed when the script exits. Given a program as $1, sets `binary` to its absolute path.
+if [ -f "${1:-}" ]; then
+  binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+fi
 export HEADLESS_DIR=$(mktemp -d /tmp/tovix-bench.XXXXXX)
 . "$(dirname "${BASH_SOURCE[0]}")/../scripts/headless.sh"
 trap 'headless_stop; chmod -R u+rwX "$HEADLESS_DIR"; rm -rf "$HEADLESS_DIR"' EXIT

@@ -16,16 +16,7 @@ cd "$root"
 before=$(cd "$1" && pwd)
 after=$(cd "${2:-build/release}" && pwd)
 
-export HEADLESS_DIR=$(mktemp -d /tmp/tovix-bench.XXXXXX)
-. "$root/scripts/headless.sh"
-cleanup() {
-  headless_stop
-  rm -rf "$HEADLESS_DIR"
-}
-trap cleanup EXIT
-headless_start_display
-headless_start_buses
-headless_start_sound --private
+. "$root/bench/private_session.sh"
 
 python3 bench/track_joins.py before="$before" after="$after"
 python3 bench/playback_cpu.py --seconds "${CPU_SECONDS:-60}" ${MEMORY_MAP:+--map} \
