@@ -1,5 +1,6 @@
 # Sourced by the benchmarks that run the real binary: a private virtual display, D-Bus buses
-# and PulseAudio daemon (null sink "tovix_null") in a temporary folder, all stopped and the
+# and sound server with a null sink "tovix_null" (PulseAudio, or PipeWire with its PulseAudio
+# server when SOUND_SERVER=pipewire) in a temporary folder, all stopped and the
 # folder removed when the script exits. Given a program as $1, sets `binary` to its absolute path.
 if [ -f "${1:-}" ]; then
   binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -9,4 +10,8 @@ export HEADLESS_DIR=$(mktemp -d /tmp/tovix-bench.XXXXXX)
 trap 'headless_stop; chmod -R u+rwX "$HEADLESS_DIR"; rm -rf "$HEADLESS_DIR"' EXIT
 headless_start_display
 headless_start_buses
-headless_start_sound --private
+if [ "${SOUND_SERVER:-pulseaudio}" = pipewire ]; then
+  headless_start_pipewire
+else
+  headless_start_sound --private
+fi

@@ -10,6 +10,7 @@
 #     -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build /tmp/before/build
 # CPU_SECONDS (default 60) sets how long each player is measured; MEMORY_MAP=1 also lists each
 # player's memory by mapping.
+# SOUND_SERVER=pipewire runs both under PipeWire and its PulseAudio server instead of PulseAudio.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

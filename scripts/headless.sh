@@ -54,6 +54,27 @@ headless_start_sound() {
   headless_wait_for 10 pactl info
 }
 
+# A private PipeWire, its PulseAudio server and a null sink as the default output: what most
+# desktops run today. Only the benchmarks start it (bench/private_session.sh with
+# SOUND_SERVER=pipewire); the tests use PulseAudio.
+headless_start_pipewire() {
+  export XDG_RUNTIME_DIR="$HEADLESS_DIR/runtime"
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  unset PULSE_RUNTIME_PATH
+  pipewire >"$HEADLESS_DIR/pipewire.log" 2>&1 &
+  HEADLESS_PIDS+=($!)
+  headless_wait_for 10 test -S "$XDG_RUNTIME_DIR/pipewire-0"
+  wireplumber >"$HEADLESS_DIR/wireplumber.log" 2>&1 &
+  HEADLESS_PIDS+=($!)
+  pipewire-pulse >"$HEADLESS_DIR/pipewire-pulse.log" 2>&1 &
+  HEADLESS_PIDS+=($!)
+  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+  headless_wait_for 10 pactl info
+  pactl load-module module-null-sink sink_name=tovix_null >/dev/null
+  headless_wait_for 10 sh -c 'pactl list short sinks | grep -q tovix_null'
+  pactl set-default-sink tovix_null
+}
+
 headless_stop() {
   local i
   for ((i = ${#HEADLESS_PIDS[@]} - 1; i >= 0; i--)); do

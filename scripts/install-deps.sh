@@ -15,6 +15,8 @@ PACKAGES=(
   libfluidsynth-dev timgm6mb-soundfont
   # sound output and a sound server for headless runs and tests
   libpulse-dev pulseaudio pulseaudio-utils
+  # PipeWire and its PulseAudio server, for benchmarks of what most desktops run
+  pipewire pipewire-bin pipewire-pulse wireplumber
   # headless display, window manager, input and screenshots
   xvfb openbox xdotool imagemagick x11-utils
   # private D-Bus buses for tests
