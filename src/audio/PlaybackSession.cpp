@@ -372,25 +372,26 @@ void PlaybackSession::followHint() {
     }
 }
 
-void PlaybackSession::prepareNext() {
+bool PlaybackSession::prepareNext() {
     if (next_ || feedingNext_)
-        return;
+        return false;
     QByteArray hint;
     {
         std::lock_guard lock(mutex_);
         if (join_ != Join::None)
-            return;
+            return false;
         hint = hint_;
     }
     if (hint.isEmpty() || hint == failedPath_)
-        return;
+        return false;
     nextStamp_ = stampOf(hint);
     next_ = host_.openNext(hint);
     if (!next_) {
         failedPath_ = hint; // its open() tells why, when the tick gets there
-        return;
+        return true;
     }
     nextPath_ = hint;
+    return true;
 }
 
 bool PlaybackSession::joinNext() {
@@ -612,7 +613,6 @@ void PlaybackSession::pump() {
         return;
     }
     resumeSink();
-    prepareNext();
     Join join = Join::None;
     {
         std::lock_guard lock(mutex_);
@@ -638,9 +638,13 @@ void PlaybackSession::pump() {
         chunkLen_ = static_cast<std::size_t>(frames * chunkChannels_);
         sourceEnded_ = frames == 0;
     }
-    // All of the reported track is written: the hinted one follows in the same output.
-    if (chunkPos_ == chunkLen_ && sourceEnded_ && !feedingNext_ && joinNext())
-        return;
+    // All of the reported track is written: the hinted one follows in the same output (opened
+    // now if the track ended before its output was ever full).
+    if (chunkPos_ == chunkLen_ && sourceEnded_ && !feedingNext_) {
+        prepareNext();
+        if (joinNext())
+            return;
+    }
     if (chunkPos_ < chunkLen_) {
         const auto channels = static_cast<std::size_t>(chunkChannels_);
         const std::int64_t written =
@@ -653,7 +657,10 @@ void PlaybackSession::pump() {
         }
         chunkPos_ += static_cast<std::size_t>(written) * channels;
         sinkWritten_ += written;
-        if (written == 0)
+        // The output is full, so the track sounds and has its buffer to play on: the time until
+        // it has room again goes to opening the hinted file (a MIDI file may first load the
+        // synthesizer), never the time before the track's first frames are written.
+        if (written == 0 && !prepareNext())
             sink.wait(waitMs());
         return;
     }

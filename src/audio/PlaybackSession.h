@@ -152,8 +152,10 @@ private:
     void endTrack();
     AudioSource& feeding(); // the source whose frames go to the output now
     void applyAdoption();
-    void followHint();  // drops what a changed hint made wrong
-    void prepareNext(); // opens the hinted file ahead
+    void followHint(); // drops what a changed hint made wrong
+    // Opens the hinted file ahead, once the output is full or the track's frames are all
+    // written; true when it spent the time trying.
+    bool prepareNext();
     bool joinNext();    // at the end of the reported track's frames; true when joined
     void discardNext(); // forgets the prepared or joined track (the output is left as is)
     void unjoin();      // a joined track not yet heard goes; the reported one plays on
