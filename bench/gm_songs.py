@@ -1,6 +1,7 @@
 """Three General MIDI songs made for loudness measurements: a piano, a full band and a drum
 kit, as a sequencer writes them (channel volumes left at the General MIDI default, notes
-forte), each eight seconds long."""
+forte), each eight seconds long. And organ chords that sound from the first frame to the last,
+for measuring the silence where a song joins another track."""
 import os
 import sys
 
@@ -71,6 +72,23 @@ def drum_kit():
 
 
 SONGS = {"piano": piano, "band": band, "drums": drum_kit}
+
+
+def organ(chord, beats=6):
+    """An organ chord struck at the first tick and released at the song's last (three seconds
+    at the default tempo): nothing of the song is silent, so a silence heard is the join's."""
+    ev = [program(0, 19)]
+    for key in chord:
+        ev += note(0, beats, 0, key, 110)
+    return mw.song([mw.track(mw.absolute(ev))])
+
+
+def write_organ(folder, name="organ", chord=(60, 64, 67)):
+    """Writes <name>.mid, an organ chord (organ()), into folder; returns its path."""
+    path = os.path.join(folder, name + ".mid")
+    with open(path, "wb") as f:
+        f.write(organ(chord))
+    return path
 
 
 def write_all(folder):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Silence at the join of two tracks, heard at the sound server: a 440 Hz tone is split in two
 files (two WAV files; two MP3 files, whose encoder delay and padding the files declare; and a
-44.1 kHz WAV followed by a 48 kHz one), each pair is given to the player on its command line (so
+44.1 kHz WAV followed by a 48 kHz one), and MIDI songs that sound from their first frame to
+their last (organ chords, gm_songs.py) are joined to a WAV half and to each other; each pair is given to the player on its command line (so
 it plays at once, in Normal mode), the monitor of the server's default sink is recorded with
 parec, and the longest run of silent samples between the first and the last sound is reported,
 in milliseconds. Several players can be measured in one run, side by side.
@@ -21,6 +22,7 @@ import sys
 import tempfile
 import time
 
+import gm_songs
 from player_process import stop
 
 RATE = 44100  # the monitor is recorded at this rate
@@ -43,6 +45,11 @@ def make_pairs(folder: str) -> dict:
     pairs["WAV + WAV"] = [f"{folder}/w0.wav", f"{folder}/w1.wav"]
     pairs["MP3 + MP3"] = [f"{folder}/m0.mp3", f"{folder}/m1.mp3"]
     pairs["WAV 44.1 kHz + WAV 48 kHz"] = [f"{folder}/w0.wav", f"{folder}/r1.wav"]
+    organ = gm_songs.write_organ(folder)
+    other = gm_songs.write_organ(folder, "organ2", (65, 69, 72))
+    pairs["WAV + MIDI"] = [f"{folder}/w0.wav", organ]
+    pairs["MIDI + WAV"] = [organ, f"{folder}/w1.wav"]
+    pairs["MIDI + MIDI"] = [organ, other]
     return pairs
 
 
