@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Playback measurements of two builds side by side, in one run, on a private PulseAudio with a
-# null sink and a virtual display: the silence at the join of two tracks (bench/track_joins.py)
+# null sink and a virtual display: the silence at the join of two tracks (bench/track_joins.py),
+# what preparing a MIDI file as the next track costs the playing one (bench/next_track_prepare.py)
 # and the CPU, wake-ups and memory of the player while it plays an MP3 (bench/playback_cpu.py,
 # with FFmpeg's player as a reference).
 #   scripts/bench-playback.sh <folder of the "before" build> [<folder of the "after" build>]
@@ -20,5 +21,6 @@ after=$(cd "${2:-build/release}" && pwd)
 . "$root/bench/private_session.sh"
 
 python3 bench/track_joins.py before="$before" after="$after"
+python3 bench/next_track_prepare.py before="$before" after="$after"
 python3 bench/playback_cpu.py --seconds "${CPU_SECONDS:-60}" ${MEMORY_MAP:+--map} \
   before="$before" after="$after" ffplay
