@@ -25,14 +25,12 @@ import signal
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 import gm_songs
 from player_process import stop
+from track_joins import RATE, SILENT, measure_players, player_copy, record_monitor
 
-RATE = 44100   # the monitor is recorded at this rate
-SILENT = 64    # a sample this close to 0 counts as silence (the tone's peak is 4096)
 TONE_S = 6.0
 SEEK_AFTER_S = 2.5
 SEEK_TO_S = 1
@@ -68,22 +66,15 @@ def longest_silence(left, start: int, end: int) -> int:
 def play(folder: str, files: list, seek: bool):
     """Runs the player once; returns the left channel heard, the frame at which the player was
     started and the frame at which it was told to seek (or None)."""
-    exe_dir = tempfile.mkdtemp(prefix="tovix-prepare-")
+    exe_dir = player_copy(folder)
     try:
-        for name in ("tovix", "libtovix_audio.so", "libtovix_midi.so"):
-            if os.path.exists(os.path.join(folder, name)):
-                shutil.copy2(os.path.join(folder, name), exe_dir)
-        with open(os.path.join(exe_dir, "Tovix.ini"), "w") as ini:
-            ini.write("[Option]\r\nVolume=20\r\n")
         heard_path = os.path.join(exe_dir, "heard.raw")
         heard = open(heard_path, "w+b")
         # Silence played all along keeps the sink running, so that the monitor's recording is
         # a time line from its start (an idle sink is suspended and records nothing).
         keeper = subprocess.Popen(["pacat", "--playback", "--raw", "--format=s16le",
                                    f"--rate={RATE}", "--channels=2", "/dev/zero"])
-        recorder = subprocess.Popen(
-            ["parec", "-d", "@DEFAULT_MONITOR@", "--raw", "--format=s16le", f"--rate={RATE}",
-             "--channels=2", "--latency-msec=20"], stdout=heard)
+        recorder = record_monitor(heard)
         deadline = time.monotonic() + 10
         while os.path.getsize(heard_path) < RATE * 4 // 2 and time.monotonic() < deadline:
             time.sleep(0.01)  # until half a second is recorded: the time line runs
@@ -135,14 +126,10 @@ def measure(folder: str, files: list) -> dict:
 
 
 def main() -> int:
-    players = [arg.split("=", 1) for arg in sys.argv[1:]]
-    if not players or any(len(p) != 2 for p in players):
-        print(__doc__, file=sys.stderr)
+    measured = measure_players(make_files, measure, __doc__)
+    if not measured:
         return 2
-    with tempfile.TemporaryDirectory() as folder:
-        cases = make_files(folder)
-        results = {label: {name: measure(path, files) for name, files in cases.items()}
-                   for label, path in players}
+    players, cases, results = measured
     print(f"preparing the next track (ms, median of {ROUNDS})")
     columns = ("first sound", "dropout", "after seek")
     print(f"{'':32}" + "".join(f"{c:>14}" for c in columns))

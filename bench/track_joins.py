@@ -67,19 +67,31 @@ def longest_silence_ms(raw: bytes) -> float:
     return 1000.0 * longest / RATE
 
 
+def player_copy(folder: str) -> str:
+    """A new temporary folder with the player of `folder` (and its modules), set to the loudest
+    volume step so that a tone stands well above the silence threshold; the caller removes it."""
+    exe_dir = tempfile.mkdtemp(prefix="tovix-heard-")
+    for name in ("tovix", "libtovix_audio.so", "libtovix_midi.so"):
+        if os.path.exists(os.path.join(folder, name)):
+            shutil.copy2(os.path.join(folder, name), exe_dir)
+    with open(os.path.join(exe_dir, "Tovix.ini"), "w") as ini:
+        ini.write("[Option]\r\nVolume=20\r\n")
+    return exe_dir
+
+
+def record_monitor(heard) -> subprocess.Popen:
+    """parec recording the default sink's monitor into the open file `heard` (a pipe would fill
+    and stall)."""
+    return subprocess.Popen(
+        ["parec", "-d", "@DEFAULT_MONITOR@", "--raw", "--format=s16le", f"--rate={RATE}",
+         "--channels=2", "--latency-msec=20"], stdout=heard)
+
+
 def measure(folder: str, files: list) -> float:
-    exe_dir = tempfile.mkdtemp(prefix="tovix-joins-")
+    exe_dir = player_copy(folder)
     try:
-        for name in ("tovix", "libtovix_audio.so", "libtovix_midi.so"):
-            if os.path.exists(os.path.join(folder, name)):
-                shutil.copy2(os.path.join(folder, name), exe_dir)
-        # The loudest volume step, so that the tone stands well above the silence threshold.
-        with open(os.path.join(exe_dir, "Tovix.ini"), "w") as ini:
-            ini.write("[Option]\r\nVolume=20\r\n")
-        heard = open(os.path.join(exe_dir, "heard.raw"), "w+b")  # a pipe would fill and stall
-        recorder = subprocess.Popen(
-            ["parec", "-d", "@DEFAULT_MONITOR@", "--raw", "--format=s16le", f"--rate={RATE}",
-             "--channels=2", "--latency-msec=20"], stdout=heard)
+        heard = open(os.path.join(exe_dir, "heard.raw"), "w+b")
+        recorder = record_monitor(heard)
         time.sleep(0.5)
         player = subprocess.Popen([os.path.join(exe_dir, "tovix"), *files],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -95,15 +107,26 @@ def measure(folder: str, files: list) -> float:
         shutil.rmtree(exe_dir, ignore_errors=True)
 
 
-def main() -> int:
+def measure_players(make_cases, measure_case, usage: str):
+    """Each LABEL=folder of the command line measured on every case of make_cases(folder) (name:
+    files) with measure_case(player folder, files); returns (players, cases, results by label
+    and case name), or None, the usage printed, when the command line is wrong."""
     players = [arg.split("=", 1) for arg in sys.argv[1:]]
     if not players or any(len(p) != 2 for p in players):
-        print(__doc__, file=sys.stderr)
-        return 2
+        print(usage, file=sys.stderr)
+        return None
     with tempfile.TemporaryDirectory() as folder:
-        pairs = make_pairs(folder)
-        results = {label: {name: measure(path, files) for name, files in pairs.items()}
+        cases = make_cases(folder)
+        results = {label: {name: measure_case(path, files) for name, files in cases.items()}
                    for label, path in players}
+    return players, cases, results
+
+
+def main() -> int:
+    measured = measure_players(make_pairs, measure, __doc__)
+    if not measured:
+        return 2
+    players, pairs, results = measured
     print("longest silence at the join (ms)")
     print(f"{'':28}" + "".join(f"{label:>12}" for label, _ in players))
     for name in pairs:
