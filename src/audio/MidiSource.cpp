@@ -3,6 +3,7 @@
 #include "audio/MidiSynth.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -29,10 +30,131 @@ struct FileDescriptor {
 } // namespace
 
 namespace {
+
+constexpr int kChannels = 16;
+constexpr int kKeys = 128;
+constexpr int kStateSlotsPerChannel = 128 + 3;
+constexpr int kPercussionChannel = 9; // General MIDI's channel 10
+
+// A channel's state that a later event of the same kind replaces entirely: the program, the
+// pitch bend, the channel pressure and most controllers. Its index into a table of 16
+// channels x (128 controllers + 3), or -1 for an event whose effect depends on what came
+// before or after it: notes, bank select (read by the next program change), data entry and
+// the (N)RPN numbers it writes through, the channel mode messages, system exclusive.
+int stateSlot(const MidiEvent& ev) {
+    const int channel = ev.status & 0x0F;
+    switch (ev.status & 0xF0) {
+    case 0xB0: {
+        const int cc = ev.data1;
+        if (cc == 0 || cc == 32 || cc == 6 || cc == 38 || (cc >= 96 && cc <= 101) || cc >= 120)
+            return -1;
+        return channel * kStateSlotsPerChannel + cc;
+    }
+    case 0xC0:
+        return channel * kStateSlotsPerChannel + 128;
+    case 0xD0:
+        return channel * kStateSlotsPerChannel + 129;
+    case 0xE0:
+        return channel * kStateSlotsPerChannel + 130;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+// What a seek learns in one pass over the events before its target. Events are counted from
+// 1 (0 stands for "never"), so "before" and "after" are comparisons of their numbers.
+struct MidiSource::SeekTables {
+    // The number of the last event of each state slot (see stateSlot), or 0.
+    std::array<std::uint32_t, kChannels * kStateSlotsPerChannel> lastState{};
+
+    struct Key {
+        std::uint32_t on = 0;      // the key's last note-on (velocity above 0)
+        std::uint32_t off = 0;     // the first note-off after it (or note-on at velocity 0)
+        std::uint8_t velocity = 0; // that note-on's
+    };
+    std::array<Key, kChannels * kKeys> keys{};
+
+    struct Channel {
+        bool pedalDown = false;                // the sustain pedal (controller 64 at 64 or more)
+        std::uint32_t pedalSince = 0;          // the event that pressed it, while it is down
+        std::uint32_t notesOff = 0;            // the last All Notes Off (controller 123)
+        std::uint32_t notesOffBeforePedal = 0; // the last one before the pedal went down
+        std::uint32_t soundOff = 0;            // the last All Sound Off (controller 120)
+    };
+    std::array<Channel, kChannels> channels{};
+
+    void clear() {
+        lastState.fill(0);
+        keys.fill(Key{});
+        channels.fill(Channel{});
+    }
+
+    // Takes in event number `n`.
+    void gather(const MidiEvent& ev, std::uint32_t n) {
+        if (const int slot = stateSlot(ev); slot >= 0)
+            lastState[static_cast<std::size_t>(slot)] = n;
+        const int ch = ev.status & 0x0F;
+        Channel& channel = channels[static_cast<std::size_t>(ch)];
+        Key& key = keys[static_cast<std::size_t>(ch * kKeys + (ev.data1 & 0x7F))];
+        switch (ev.status & 0xF0) {
+        case 0x90:
+            if (ev.data2 > 0) {
+                key = Key{n, 0, static_cast<std::uint8_t>(ev.data2)};
+                break;
+            }
+            [[fallthrough]];
+        case 0x80:
+            if (key.on != 0 && key.off == 0)
+                key.off = n;
+            break;
+        case 0xB0:
+            if (ev.data1 == 64 || ev.data1 == 121) { // the pedal, or Reset All Controllers
+                const bool down = ev.data1 == 64 && ev.data2 >= 64;
+                if (down && !channel.pedalDown) {
+                    channel.pedalSince = n;
+                    channel.notesOffBeforePedal = channel.notesOff;
+                }
+                channel.pedalDown = down;
+            } else if (ev.data1 == 123) {
+                channel.notesOff = n;
+            } else if (ev.data1 == 120) {
+                channel.soundOff = n;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    enum class Sound { None, Held, Sustained };
+    // Whether `key` of `channel` sounds after the gathered events: held (no release since
+    // its note-on), sustained (released while the pedal was down, and it has stayed down
+    // since), or not at all.
+    Sound sound(int ch, int k) const {
+        const Channel& channel = channels[static_cast<std::size_t>(ch)];
+        const Key& key = keys[static_cast<std::size_t>(ch * kKeys + k)];
+        if (key.on == 0 || key.on < channel.soundOff)
+            return Sound::None;
+        if (key.off == 0 && channel.notesOff < key.on)
+            return Sound::Held;
+        // Released: it still sounds if the pedal went down before the first release and has
+        // not come up since. The release was a note-off or an All Notes Off.
+        if (channel.pedalDown && (key.off == 0 || key.off > channel.pedalSince) &&
+            channel.notesOffBeforePedal < key.on)
+            return Sound::Sustained;
+        return Sound::None;
+    }
+};
+
+namespace {
 std::atomic<std::uint64_t> lastSourceId{0};
 } // namespace
 
-MidiSource::MidiSource(SynthProvider synth) : provider_(std::move(synth)), id_(++lastSourceId) {}
+MidiSource::MidiSource(SynthProvider synth)
+    : provider_(std::move(synth)), id_(++lastSourceId),
+      seekTables_(std::make_unique<SeekTables>()) {}
 
 MidiSource::~MidiSource() {
     if (synth_)
@@ -189,51 +311,46 @@ std::int64_t MidiSource::read(std::int16_t* out, std::int64_t frames) {
     return done;
 }
 
-namespace {
-
-// A channel's state that a later event of the same kind replaces entirely: the program, the
-// pitch bend, the channel pressure and most controllers. Its index into a table of 16
-// channels x (128 controllers + 3), or -1 for an event whose effect depends on what came
-// before or after it: notes, bank select (read by the next program change), data entry and
-// the (N)RPN numbers it writes through, the channel mode messages, system exclusive.
-int stateSlot(const MidiEvent& ev) {
-    const int channel = ev.status & 0x0F;
-    constexpr int kPerChannel = 128 + 3;
-    switch (ev.status & 0xF0) {
-    case 0xB0: {
-        const int cc = ev.data1;
-        if (cc == 0 || cc == 32 || cc == 6 || cc == 38 || (cc >= 96 && cc <= 101) || cc >= 120)
-            return -1;
-        return channel * kPerChannel + cc;
-    }
-    case 0xC0:
-        return channel * kPerChannel + 128;
-    case 0xD0:
-        return channel * kPerChannel + 129;
-    case 0xE0:
-        return channel * kPerChannel + 130;
-    default:
-        return -1;
+void MidiSource::soundHeldNotes() {
+    // Notes that sound at the target are struck again, each key once with the velocity of its
+    // last note-on (a repeated note-on on a held key is one voice, as it is in the synthesizer).
+    // Not on the percussion channel: drum sounds are one-shots, and striking one again would
+    // add a hit that was never played. A note released while the sustain pedal is down still
+    // sounds, so it is struck and released at once: the pedal, already restored, holds it
+    // until it comes up, as it would have. The sostenuto pedal (controller 66) is not
+    // followed: a note only it holds stays silent. A struck note starts afresh, attack and
+    // all, even one whose sound had long faded (a piano key held for a minute). At most one
+    // note-on per key of every channel; none for a seek to the start.
+    fluid_synth_t* s = synth_->synth();
+    for (int ch = 0; ch < kChannels; ++ch) {
+        if (ch == kPercussionChannel)
+            continue;
+        for (int k = 0; k < kKeys; ++k) {
+            const SeekTables::Sound sound = seekTables_->sound(ch, k);
+            if (sound == SeekTables::Sound::None)
+                continue;
+            fluid_synth_noteon(
+                s, ch, k, seekTables_->keys[static_cast<std::size_t>(ch * kKeys + k)].velocity);
+            if (sound == SeekTables::Sound::Sustained)
+                fluid_synth_noteoff(s, ch, k);
+        }
     }
 }
-
-} // namespace
 
 bool MidiSource::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, length_);
     // Silence everything, then bring every channel to the state it has at the target:
-    // programs, controllers, pitch bends and system exclusive messages, but no notes. Of
-    // events that replace a state, only the last before the target is sent, so a seek into a
-    // song of millions of controller events costs two passes, not millions of synth calls.
+    // programs, controllers, pitch bends and system exclusive messages, then the notes that
+    // sound there. Of events that replace a state, only the last before the target is sent,
+    // so a seek into a song of millions of controller events costs two passes, not millions
+    // of synth calls.
     synth_->take(id_);
     synth_->reset(); // nothing left over from another song, or from before the target
+    SeekTables& tables = *seekTables_;
+    tables.clear();
     std::size_t end = 0;
-    while (end < song_.events.size() && frameOf(song_.events[end]) < frame)
-        ++end;
-    std::vector<std::uint32_t> last(16 * (128 + 3), UINT32_MAX);
-    for (std::size_t i = 0; i < end; ++i)
-        if (const int slot = stateSlot(song_.events[i]); slot >= 0)
-            last[static_cast<std::size_t>(slot)] = static_cast<std::uint32_t>(i);
+    for (; end < song_.events.size() && frameOf(song_.events[end]) < frame; ++end)
+        tables.gather(song_.events[end], static_cast<std::uint32_t>(end + 1));
     nextSysex_ = 0;
     for (next_ = 0; next_ < end; ++next_) {
         const MidiEvent& ev = song_.events[next_];
@@ -241,9 +358,10 @@ bool MidiSource::seek(std::int64_t frame) {
         if (kind == 0x80 || kind == 0x90 || kind == 0xA0)
             continue;
         const int slot = stateSlot(ev);
-        if (slot < 0 || last[static_cast<std::size_t>(slot)] == next_)
+        if (slot < 0 || tables.lastState[static_cast<std::size_t>(slot)] == next_ + 1)
             send(ev);
     }
+    soundHeldNotes();
     pos_ = frame;
     limiterGain_ = 1.0f;
     return true;

@@ -38,6 +38,10 @@ private:
     void send(const MidiEvent& ev);
     // Renders `frames` frames into `out` (interleaved stereo) through the limiter.
     void render(std::int16_t* out, int frames);
+    // Strikes again the notes that sound where the seek's gathered events end.
+    void soundHeldNotes();
+
+    struct SeekTables;
 
     SynthProvider provider_;
     const std::uint64_t id_; // this source's claim on the shared synthesizer
@@ -49,6 +53,9 @@ private:
     std::size_t nextSysex_ = 0;       // the body of the next system exclusive event
     std::vector<float> left_, right_; // FluidSynth's output before the limiter
     float limiterGain_ = 1.0f;        // the limiter's gain now: 1 when it holds nothing back
+    // What a seek gathers from the events before its target; made once, so that a seek (also
+    // the one a read makes) allocates nothing.
+    std::unique_ptr<SeekTables> seekTables_;
 };
 
 } // namespace audio

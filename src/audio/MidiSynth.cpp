@@ -75,10 +75,12 @@ void MidiSynth::reset() {
     constexpr int kBlock = 64; // FluidSynth's block
     fluid_synth_system_reset(synth_);
     fluid_synth_all_sounds_off(synth_, -1); // the reset alone lets held voices fade out
-    if (const int rest = static_cast<int>((kBlock - rendered_ % kBlock) % kBlock); rest > 0) {
-        float left[kBlock], right[kBlock];
-        render(rest, left, right);
-    }
+    // Drop the rest of the block already rendered, and one more: the voices stop only when a
+    // block is rendered, and until then a voice the sustain pedal holds still counts as held,
+    // so a pedal released right after the reset would give it its release once more.
+    const int rest = static_cast<int>((kBlock - rendered_ % kBlock) % kBlock) + kBlock;
+    float left[2 * kBlock], right[2 * kBlock];
+    render(rest, left, right);
 }
 
 MidiSynth::~MidiSynth() {
