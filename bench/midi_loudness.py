@@ -10,7 +10,6 @@ the peak in dBFS and how many samples reached full scale (clipped). Exits with 1
 MIDI song peaks outside -6 to -1 dBFS or clips."""
 import math
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -19,13 +18,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import gm_songs  # noqa: E402
+from player_process import close, install, xdo  # noqa: E402
 
 SINK = os.environ.get("TOVIX_NULL_SINK", "tovix_null")
-
-
-def xdo(*args):
-    r = subprocess.run(["xdotool", *args], capture_output=True, text=True)
-    return r.stdout.strip() if r.returncode == 0 else ""
 
 
 def play_and_record(binary, path, seconds_max=30):
@@ -47,12 +42,7 @@ def play_and_record(binary, path, seconds_max=30):
     time.sleep(0.5)  # the tail reaches the monitor
     rec.terminate()
     data = rec.communicate()[0]
-    if window:
-        xdo("mousemove", "--window", window, "140", "400", "click", "1")  # Exit
-    try:
-        proc.wait(20)
-    except subprocess.TimeoutExpired:
-        proc.kill()
+    close(window, proc)
     n = len(data) // 2
     return struct.unpack(f"<{n}h", data[: n * 2])
 
@@ -60,14 +50,8 @@ def play_and_record(binary, path, seconds_max=30):
 def main():
     binary, work = sys.argv[1], os.path.abspath(sys.argv[2])
     os.makedirs(work, exist_ok=True)
-    exe = os.path.join(work, "tovix")
-    shutil.copy(binary, exe)
-    for name in ("libtovix_audio.so", "libtovix_midi.so"):
-        module = os.path.join(os.path.dirname(os.path.abspath(binary)), name)
-        if os.path.exists(module):
-            shutil.copy(module, work)
-    with open(os.path.join(work, "Tovix.ini"), "w") as f:
-        f.write("[Option]\r\nVolume=20\r\nLoadLast=0\r\n")
+    exe = install(os.path.dirname(os.path.abspath(binary)), work,
+                  "[Option]\r\nVolume=20\r\nLoadLast=0\r\n")
     files = gm_songs.write_all(work)
     tone = os.path.join(work, "tone.wav")
     subprocess.run(["ffmpeg", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",

@@ -15,7 +15,6 @@ tens of milliseconds. VERBOSE=1 adds the loudness of every quarter second around
 Exits with 1 when a player is silent after the seek."""
 import math
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -24,6 +23,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
 import midi_writer as mw  # noqa: E402
+from player_process import close, install, xdo  # noqa: E402
 
 SINK = os.environ.get("TOVIX_NULL_SINK", "tovix_null")
 RATE = 44100
@@ -38,11 +38,6 @@ def chord_song() -> bytes:
     for key in (48, 60, 64, 67):
         timed += [(0, bytes([0x90, key, 100])), (beats, bytes([0x80, key, 0]))]
     return mw.song([mw.track(mw.absolute(timed))], fmt=0)
-
-
-def xdo(*args):
-    r = subprocess.run(["xdotool", *args], capture_output=True, text=True)
-    return r.stdout.strip() if r.returncode == 0 else ""
 
 
 # The seek bar in the window: its panel at (22, 267), the bar 5 px in, 4 px down, 243 x 15.
@@ -78,17 +73,13 @@ def longest_silence_ms(left, start):
 
 
 def measure(folder, work, song):
-    for name in ("tovix", "libtovix_audio.so", "libtovix_midi.so"):
-        if os.path.exists(os.path.join(folder, name)):
-            shutil.copy2(os.path.join(folder, name), work)
-    with open(os.path.join(work, "Tovix.ini"), "w") as f:
-        f.write("[Option]\r\nVolume=20\r\nLoadLast=0\r\n")
+    exe = install(folder, work, "[Option]\r\nVolume=20\r\nLoadLast=0\r\n")
     heard = open(os.path.join(work, "heard.raw"), "w+b")  # a pipe would fill and stall
     rec = subprocess.Popen(["parec", f"--device={SINK}.monitor", "--raw", "--format=s16le",
                             f"--rate={RATE}", "--channels=2", "--latency-msec=20"],
                            stdout=heard, stderr=subprocess.DEVNULL)
     time.sleep(1.0)  # the recorder is connected
-    proc = subprocess.Popen([os.path.join(work, "tovix"), song],
+    proc = subprocess.Popen([exe, song],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     window, started_at, clicked_at, ended_at = "", None, None, None
     deadline = time.monotonic() + SONG_S + 15
@@ -117,12 +108,7 @@ def measure(folder, work, song):
     rec_end = time.monotonic()  # the recording is placed in time by its end
     rec.terminate()
     rec.wait(10)
-    if window:
-        xdo("mousemove", "--window", window, "140", "400", "click", "1")  # Exit
-    try:
-        proc.wait(20)
-    except subprocess.TimeoutExpired:
-        proc.kill()
+    close(window, proc)
     heard.seek(0)
     raw = heard.read()
     heard.close()

@@ -23,7 +23,7 @@ import tempfile
 import time
 
 import gm_songs
-from player_process import stop
+from player_process import install, stop
 
 RATE = 44100  # the monitor is recorded at this rate
 SILENT = 64   # a sample this close to 0 counts as silence (the tone's peak is 4096)
@@ -71,11 +71,7 @@ def player_copy(folder: str) -> str:
     """A new temporary folder with the player of `folder` (and its modules), set to the loudest
     volume step so that a tone stands well above the silence threshold; the caller removes it."""
     exe_dir = tempfile.mkdtemp(prefix="tovix-heard-")
-    for name in ("tovix", "libtovix_audio.so", "libtovix_midi.so"):
-        if os.path.exists(os.path.join(folder, name)):
-            shutil.copy2(os.path.join(folder, name), exe_dir)
-    with open(os.path.join(exe_dir, "Tovix.ini"), "w") as ini:
-        ini.write("[Option]\r\nVolume=20\r\n")
+    install(folder, exe_dir, "[Option]\r\nVolume=20\r\n")
     return exe_dir
 
 

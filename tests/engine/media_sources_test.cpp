@@ -1,9 +1,7 @@
 // The media sources straight from the engine's module, without a playback thread: what the
 // device refuses and what it converts, bounded opens of huge or endless files, estimated
 // lengths, and how loud MIDI renders.
-#include "engine/EngineFixture.h"
-
-#include "audio/AudioBackends.h"
+#include "engine/ModuleSourcesFixture.h"
 
 #include <QtEndian>
 #include <cmath>
@@ -13,15 +11,8 @@ using testaudio::MidiWriter;
 
 namespace {
 
-class MediaSourcesTest : public EngineFixture {
+class MediaSourcesTest : public ModuleSourcesFixture {
 protected:
-    static void SetUpTestSuite() {
-        EngineFixture::SetUpTestSuite();
-        QString error;
-        backends = audio::loadAudioBackends(&error).release();
-        ASSERT_NE(backends, nullptr) << error.toStdString();
-    }
-
     // Opens `name` through the source the engine would use; the error text, or empty.
     QString open(const QString& name) {
         source = name.endsWith(".mid") ? backends->newMidiSource(backends->standardSoundFonts())
@@ -45,8 +36,6 @@ protected:
         ASSERT_EQ(f.write(head), head.size());
         ASSERT_TRUE(f.resize(size));
     }
-
-    static inline audio::AudioBackends* backends = nullptr; // for the whole run
     std::unique_ptr<audio::AudioSource> source;
 };
 

@@ -1,12 +1,9 @@
 // Seeking in a MIDI song through the real synthesizer: the notes that sound at the target sound
 // right after the seek, and only those. "Sounds" is the energy of the frames just after the
 // seek, against a seek into silence.
-#include "engine/EngineFixture.h"
-
-#include "audio/AudioBackends.h"
+#include "engine/ModuleSourcesFixture.h"
 
 #include <cmath>
-#include <functional>
 #include <memory>
 
 using testaudio::MidiWriter;
@@ -18,15 +15,8 @@ constexpr std::uint32_t kSecond = 192;
 constexpr std::int64_t kRate = 44100;
 constexpr std::int64_t kTarget = kRate; // every seek goes to 1 s
 
-class MidiSeekTest : public EngineFixture {
+class MidiSeekTest : public ModuleSourcesFixture {
 protected:
-    static void SetUpTestSuite() {
-        EngineFixture::SetUpTestSuite();
-        QString error;
-        backends = audio::loadAudioBackends(&error).release();
-        ASSERT_NE(backends, nullptr) << error.toStdString();
-    }
-
     // A 3 s song: an organ on channel 0 (it sounds as long as the key is held), whatever
     // `events` add (at absolute ticks), then the end.
     QString song(const QString& name,
@@ -80,8 +70,6 @@ protected:
         const auto pcm = seekAndRead(name, kTarget, kTarget + kRate / 5, playedFirst);
         return rms(pcm, kTarget, kTarget + kRate / 50, kTarget + kRate / 5);
     }
-
-    static inline audio::AudioBackends* backends = nullptr; // for the whole run
 };
 
 QByteArray on(int channel, int key, int velocity) {
