@@ -93,23 +93,20 @@ struct MidiSource::SeekTables {
 
     // Takes in event number `n`.
     void gather(const MidiEvent& ev, std::uint32_t n) {
+        const int kind = ev.status & 0xF0;
+        const int ch = ev.status & 0x0F;
+        if (kind == 0x80 || kind == 0x90) {
+            Key& key = keys[static_cast<std::size_t>(ch * kKeys + (ev.data1 & 0x7F))];
+            if (kind == 0x90 && ev.data2 > 0)
+                key = Key{n, 0, static_cast<std::uint8_t>(ev.data2)};
+            else if (key.on != 0 && key.off == 0)
+                key.off = n;
+            return;
+        }
         if (const int slot = stateSlot(ev); slot >= 0)
             lastState[static_cast<std::size_t>(slot)] = n;
-        const int ch = ev.status & 0x0F;
-        Channel& channel = channels[static_cast<std::size_t>(ch)];
-        Key& key = keys[static_cast<std::size_t>(ch * kKeys + (ev.data1 & 0x7F))];
-        switch (ev.status & 0xF0) {
-        case 0x90:
-            if (ev.data2 > 0) {
-                key = Key{n, 0, static_cast<std::uint8_t>(ev.data2)};
-                break;
-            }
-            [[fallthrough]];
-        case 0x80:
-            if (key.on != 0 && key.off == 0)
-                key.off = n;
-            break;
-        case 0xB0:
+        if (kind == 0xB0) {
+            Channel& channel = channels[static_cast<std::size_t>(ch)];
             if (ev.data1 == 64 || ev.data1 == 121) { // the pedal, or Reset All Controllers
                 const bool down = ev.data1 == 64 && ev.data2 >= 64;
                 if (down && !channel.pedalDown) {
@@ -122,9 +119,6 @@ struct MidiSource::SeekTables {
             } else if (ev.data1 == 120) {
                 channel.soundOff = n;
             }
-            break;
-        default:
-            break;
         }
     }
 
@@ -348,9 +342,13 @@ bool MidiSource::seek(std::int64_t frame) {
     synth_->reset(); // nothing left over from another song, or from before the target
     SeekTables& tables = *seekTables_;
     tables.clear();
-    std::size_t end = 0;
-    for (; end < song_.events.size() && frameOf(song_.events[end]) < frame; ++end)
-        tables.gather(song_.events[end], static_cast<std::uint32_t>(end + 1));
+    // The events are in time order: the first one at the target is found by halving.
+    const auto end = static_cast<std::size_t>(
+        std::partition_point(song_.events.begin(), song_.events.end(),
+                             [&](const MidiEvent& ev) { return frameOf(ev) < frame; }) -
+        song_.events.begin());
+    for (std::size_t i = 0; i < end; ++i)
+        tables.gather(song_.events[i], static_cast<std::uint32_t>(i + 1));
     nextSysex_ = 0;
     for (next_ = 0; next_ < end; ++next_) {
         const MidiEvent& ev = song_.events[next_];
