@@ -90,8 +90,13 @@ def measure(folder, work, song):
         if started_at is None and title == os.path.basename(song):
             started_at = now
         if started_at is not None and clicked_at is None and now - started_at >= 2.0:
-            thumb = thumb_x(window)
-            if thumb is None:
+            # Pressed just after the thumb has moved, so that the next move (a second later)
+            # does not take it from under the pointer.
+            first = thumb_x(window)
+            thumb = first
+            while thumb == first and time.monotonic() - now < 2.0:
+                thumb = thumb_x(window)
+            if thumb is None or thumb == first:
                 continue
             # Drags the thumb to the middle of the bar and lets it go there.
             xdo("mousemove", "--window", window, str(thumb), str(BAR_Y), "mousedown", "1")
