@@ -416,7 +416,11 @@ TEST_F(GaplessTest, AMidiJoinDroppedBeforeItIsHeardIsNeverHeard) {
         if (c.playsOut) {
             ASSERT_TRUE(waitFor([&] { return ends == 1; }));
             QTest::qWait(50);
-            EXPECT_EQ(output(mine).size(), 2 * kA);
+            ASSERT_EQ(output(mine).size(), 2 * kA);
+            // Taking the join back rewinds the song to what was heard: its held notes sound
+            // again there, to the very end.
+            constexpr auto kEnd = static_cast<std::int64_t>(kA);
+            EXPECT_GT(peak(output(mine), kEnd - 4410, kEnd), 1000);
         } else {
             EXPECT_LE(output(mine).size(), 2 * kA);
         }
