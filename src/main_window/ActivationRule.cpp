@@ -46,7 +46,18 @@ bool ActivationTracker::FocusMovedTo(const QWindow* window, bool isMain) {
     }
     const Last before = last_;
     last_ = Last::Main;
-    return before == Last::None || before == Last::OwnWindow;
+    const bool first = !firstShowingDone_;
+    firstShowingDone_ = true;
+    return first || before == Last::OwnWindow;
+}
+
+bool ActivationTracker::ShownWithoutFocus() {
+    if (firstShowingDone_ || last_ == Last::Modal || last_ == Last::OwnWindow) {
+        return false; // a window of the program has the focus: the handler waits for it
+    }
+    firstShowingDone_ = true;
+    last_ = Last::OtherProgram;
+    return true;
 }
 
 void ActivationTracker::ProgramDeactivated() {

@@ -25,8 +25,14 @@ public:
     bool FocusMovedTo(const QWindow* window, bool isMain);
     // The program lost the activation to another program: coming back runs nothing.
     void ProgramDeactivated();
+    // The main window was shown a while ago and the focus has come to none of the program's
+    // windows (a window manager that keeps it where it was). True, once, when the handler is
+    // to run now as at the first showing; the focus coming later counts as coming back from
+    // another program.
+    bool ShownWithoutFocus();
 
 private:
     enum class Last { None, Main, OwnWindow, Modal, OtherProgram };
     Last last_ = Last::None;
+    bool firstShowingDone_ = false; // the handler has run for the first showing
 };

@@ -13,7 +13,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
+
+namespace {
+// How long a newly shown window waits for the window manager to give it the focus.
+constexpr int kFocusGraceMs = 500;
+} // namespace
 
 TForm1::TForm1(Platform& platform, QStringList arguments, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -101,6 +107,10 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool TForm1::event(QEvent* event) {
+    if (event->type() == QEvent::Show && !shown_) {
+        shown_ = true;
+        QTimer::singleShot(kFocusGraceMs, this, &TForm1::ActivateIfShownWithoutFocus);
+    }
     if (event->type() == QEvent::Resize) {
         // Only the status bar follows the window: bottom edge, full width.
         StatusBar1->setGeometry(0, height() - StatusBar1->height(), width(), StatusBar1->height());
@@ -111,6 +121,15 @@ bool TForm1::event(QEvent* event) {
 // The activation handler's rule is ActivationTracker's (ActivationRule.h).
 void TForm1::TrackActivation(QWindow* window) {
     if (activation_.FocusMovedTo(window, window != nullptr && window == windowHandle())) {
+        RunHandler([this] { FormActivate(); });
+    }
+}
+
+// A window manager may show a new window without giving it the focus (focus stealing
+// prevention, or none running at all). The start-up arguments and the last session must not
+// wait for the user to click into the window: the first showing counts as the activation.
+void TForm1::ActivateIfShownWithoutFocus() {
+    if (activation_.ShownWithoutFocus()) {
         RunHandler([this] { FormActivate(); });
     }
 }

@@ -370,8 +370,11 @@ private:
                 [this, handler](Args... args) { RunHandler([&] { (this->*handler)(args...); }); });
     }
     void TrackActivation(QWindow* window);
+    // Runs the activation handler of the first showing when the focus has not come by then.
+    void ActivateIfShownWithoutFocus();
 
     ActivationTracker activation_;
+    bool shown_ = false; // the window has been shown once
 
     Platform& platform_;
     bool closing_ = false;

@@ -124,6 +124,35 @@ TEST(ActivationRule, RunsAtFirstShowingAndAfterAnOwnWindowOnly) {
     EXPECT_FALSE(tracker.FocusMovedTo(mainWindow, true));
 }
 
+// A window manager that shows the window without the focus: the first showing runs the
+// handler once all the same, and the focus that comes later runs nothing more.
+TEST(ActivationRule, TheFirstShowingRunsOnceWithOrWithoutTheFocus) {
+    QWidget main;
+    QMessageBox box;
+    box.setModal(true);
+    const QWindow* mainWindow = &windowOf(main);
+    {
+        SCOPED_TRACE("no focus, then the focus");
+        ActivationTracker tracker;
+        EXPECT_TRUE(tracker.ShownWithoutFocus());
+        EXPECT_FALSE(tracker.ShownWithoutFocus());
+        EXPECT_FALSE(tracker.FocusMovedTo(mainWindow, true));
+    }
+    {
+        SCOPED_TRACE("the focus in time");
+        ActivationTracker tracker;
+        EXPECT_TRUE(tracker.FocusMovedTo(mainWindow, true));
+        EXPECT_FALSE(tracker.ShownWithoutFocus());
+    }
+    {
+        SCOPED_TRACE("a message box before the window had the focus");
+        ActivationTracker tracker;
+        EXPECT_FALSE(tracker.FocusMovedTo(&windowOf(box), false));
+        EXPECT_FALSE(tracker.ShownWithoutFocus()); // it waits for the box to close
+        EXPECT_TRUE(tracker.FocusMovedTo(mainWindow, true));
+    }
+}
+
 // The window as the program starts it, with "Load Last Session at startup" on and a saved
 // session of two rows; the test clears the list, and nothing may bring the rows back.
 class PopupsKeepTheEdits : public testing::Test {
