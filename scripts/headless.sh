@@ -25,9 +25,24 @@ headless_start_display() {
     fi
   done
   unset WAYLAND_DISPLAY
-  openbox --sm-disable >"$HEADLESS_DIR/openbox.log" 2>&1 &
-  HEADLESS_PIDS+=($!)
-  headless_wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
+  # The window manager has started once the root window names its check window ("window id
+  # # 0x..."; without one, xprop says "no such atom on any window"). One that ends before
+  # that is started again.
+  local try wm
+  for try in 1 2 3; do
+    openbox --sm-disable >>"$HEADLESS_DIR/openbox.log" 2>&1 &
+    wm=$!
+    headless_wait_for 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
+      ps -o stat= -p $wm | grep -q '^Z' || ! kill -0 $wm"
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      HEADLESS_PIDS+=($wm)
+      return 0
+    fi
+    kill "$wm" 2>/dev/null || true
+    wait "$wm" 2>/dev/null || true
+  done
+  echo "headless: the window manager did not start (see $HEADLESS_DIR/openbox.log)" >&2
+  return 1
 }
 
 headless_start_buses() {

@@ -73,11 +73,14 @@ click_at() {
 }
 
 # Activates window id $1 and waits until it has the keyboard focus, so that keys typed with
-# `xdotool key` (XTEST) reach it.
+# `xdotool key` (XTEST) reach it. The window manager is asked first; should it not answer (a
+# test run has been seen to go on without one), the focus is set directly after a second.
 focus_window() {
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + 10)) tries=0
   while [ $SECONDS -lt $deadline ]; do
     xdotool windowactivate "$1" 2>/dev/null || true
+    tries=$((tries + 1))
+    [ $tries -le 10 ] || xdotool windowfocus "$1" 2>/dev/null || true
     if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] || \
        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; then
       return 0
