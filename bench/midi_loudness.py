@@ -13,11 +13,13 @@ import os
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import gm_songs  # noqa: E402
+from monitor import record_monitor  # noqa: E402
 from player_process import close, install, xdo  # noqa: E402
 
 SINK = os.environ.get("TOVIX_NULL_SINK", "tovix_null")
@@ -25,9 +27,8 @@ SINK = os.environ.get("TOVIX_NULL_SINK", "tovix_null")
 
 def play_and_record(binary, path, seconds_max=30):
     """Plays path in a fresh run of the program; returns the samples the sink played."""
-    rec = subprocess.Popen(["parec", f"--device={SINK}.monitor", "--raw", "--format=s16le",
-                            "--rate=44100", "--channels=2", "--latency-msec=20"],
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    heard = tempfile.TemporaryFile()  # a pipe would fill and stall the recorder
+    rec = record_monitor(heard, f"{SINK}.monitor")
     time.sleep(0.3)  # the recorder is connected
     proc = subprocess.Popen([binary, path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = time.monotonic() + seconds_max
@@ -41,8 +42,11 @@ def play_and_record(binary, path, seconds_max=30):
         time.sleep(0.05)
     time.sleep(0.5)  # the tail reaches the monitor
     rec.terminate()
-    data = rec.communicate()[0]
+    rec.wait(10)
     close(window, proc)
+    heard.seek(0)
+    data = heard.read()
+    heard.close()
     n = len(data) // 2
     return struct.unpack(f"<{n}h", data[: n * 2])
 

@@ -15,7 +15,6 @@ tens of milliseconds. VERBOSE=1 adds the loudness of every quarter second around
 Exits with 1 when a player is silent after the seek."""
 import math
 import os
-import struct
 import subprocess
 import sys
 import time
@@ -23,12 +22,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
 import midi_writer as mw  # noqa: E402
+from monitor import RATE, left_channel, longest_silent_run, record_monitor  # noqa: E402
 from player_process import close, install, xdo  # noqa: E402
 
 SINK = os.environ.get("TOVIX_NULL_SINK", "tovix_null")
-RATE = 44100
 SONG_S = 20
-SILENT = 64  # a sample this close to 0 counts as silence
 
 
 def chord_song() -> bytes:
@@ -64,20 +62,10 @@ def rms_db(left, start, end):
     return 20 * math.log10(rms / 32768) if rms > 0 else float("-inf")
 
 
-def longest_silence_ms(left, start):
-    longest = run = 0
-    for s in left[start:]:
-        run = run + 1 if abs(s) <= SILENT else 0
-        longest = max(longest, run)
-    return 1000.0 * longest / RATE
-
-
 def measure(folder, work, song):
     exe = install(folder, work, "[Option]\r\nVolume=20\r\nLoadLast=0\r\n")
     heard = open(os.path.join(work, "heard.raw"), "w+b")  # a pipe would fill and stall
-    rec = subprocess.Popen(["parec", f"--device={SINK}.monitor", "--raw", "--format=s16le",
-                            f"--rate={RATE}", "--channels=2", "--latency-msec=20"],
-                           stdout=heard, stderr=subprocess.DEVNULL)
+    rec = record_monitor(heard, f"{SINK}.monitor")
     time.sleep(1.0)  # the recorder is connected
     proc = subprocess.Popen([exe, song],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -117,15 +105,14 @@ def measure(folder, work, song):
     heard.seek(0)
     raw = heard.read()
     heard.close()
-    n = len(raw) // 2
-    left = struct.unpack(f"<{n}h", raw[: n * 2])[0::2]
+    left = left_channel(raw)
     if clicked_at is None:
         return None
     click = len(left) - int((rec_end - clicked_at) * RATE)
     return {
         "before": rms_db(left, click - 3 * RATE // 2, click - RATE // 2),
         "after": rms_db(left, click + RATE // 4, click + 5 * RATE // 4),
-        "silence": longest_silence_ms(left[: click + 3 * RATE], click - RATE // 2),
+        "silence": 1000.0 * longest_silent_run(left, click - RATE // 2, click + 3 * RATE) / RATE,
         "ended": (ended_at - clicked_at) if ended_at else float("nan"),
         "timeline": " ".join(f"{rms_db(left, click + i * RATE // 4, click + (i + 1) * RATE // 4):.0f}"
                              for i in range(-12, 8)),

@@ -18,7 +18,6 @@ runs this).
 
     bench/next_track_prepare.py LABEL=<folder with tovix, libtovix_audio.so, libtovix_midi.so> ...
 """
-import array
 import os
 import shutil
 import signal
@@ -29,7 +28,8 @@ import time
 
 import gm_songs
 from player_process import stop
-from track_joins import RATE, SILENT, measure_players, player_copy, record_monitor
+from monitor import RATE, SILENT, left_channel, longest_silent_run, record_monitor
+from track_joins import measure_players, player_copy
 
 TONE_S = 6.0
 SEEK_AFTER_S = 2.5
@@ -47,20 +47,6 @@ def make_files(folder: str) -> dict:
     midi = gm_songs.write_organ(folder)
     return {"WAV, MIDI next": [f"{folder}/tone.wav", midi],
             "WAV, WAV next": [f"{folder}/tone.wav", f"{folder}/next.wav"]}
-
-
-def left_channel(raw: bytes) -> array.array:
-    samples = array.array("h")
-    samples.frombytes(raw[: len(raw) // 4 * 4])
-    return samples[0::2]
-
-
-def longest_silence(left, start: int, end: int) -> int:
-    longest = run = 0
-    for s in left[start:end]:
-        run = run + 1 if abs(s) <= SILENT else 0
-        longest = max(longest, run)
-    return longest
 
 
 def play(folder: str, files: list, seek: bool):
@@ -113,14 +99,14 @@ def measure(folder: str, files: list) -> dict:
         else:
             first.append(1000.0 * (loud - started) / RATE)
             end = loud + int((TONE_S - 0.2) * RATE)  # the tone, short of the join
-            dropout.append(1000.0 * longest_silence(left, loud, end) / RATE)
+            dropout.append(1000.0 * longest_silent_run(left, loud, end) / RATE)
         left, started, sought = play(folder, files, seek=True)
         loud = next((i for i in range(started, len(left)) if abs(left[i]) > SILENT), None)
         if loud is None:
             after_seek.append(float("nan"))
         else:
             end = sought + int((TONE_S - SEEK_TO_S - 0.3) * RATE)
-            after_seek.append(1000.0 * longest_silence(left, loud, end) / RATE)
+            after_seek.append(1000.0 * longest_silent_run(left, loud, end) / RATE)
     return {"first sound": statistics.median(first), "dropout": statistics.median(dropout),
             "after seek": statistics.median(after_seek)}
 

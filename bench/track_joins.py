@@ -13,7 +13,6 @@ plays to (scripts/bench-playback.sh sets both up).
     bench/track_joins.py LABEL=<folder with tovix and libtovix_audio.so> ...
 Goals: 0 ms for WAV/WAV, below 5 ms for MP3/MP3, below 30 ms across sample rates.
 """
-import array
 import os
 import shutil
 import signal
@@ -23,10 +22,9 @@ import tempfile
 import time
 
 import gm_songs
+from monitor import RATE, SILENT, left_channel, longest_silent_run, record_monitor
 from player_process import install, stop
 
-RATE = 44100  # the monitor is recorded at this rate
-SILENT = 64   # a sample this close to 0 counts as silence (the tone's peak is 4096)
 HALF_S = 3.0  # each half of the tone
 
 
@@ -54,17 +52,11 @@ def make_pairs(folder: str) -> dict:
 
 
 def longest_silence_ms(raw: bytes) -> float:
-    samples = array.array("h")
-    samples.frombytes(raw[: len(raw) // 4 * 4])
-    left = samples[0::2]
+    left = left_channel(raw)
     loud = [i for i in range(len(left)) if abs(left[i]) > SILENT]
     if not loud:
         return float("nan")
-    longest = run = 0
-    for s in left[loud[0]: loud[-1] + 1]:
-        run = run + 1 if abs(s) <= SILENT else 0
-        longest = max(longest, run)
-    return 1000.0 * longest / RATE
+    return 1000.0 * longest_silent_run(left, loud[0], loud[-1] + 1) / RATE
 
 
 def player_copy(folder: str) -> str:
@@ -73,14 +65,6 @@ def player_copy(folder: str) -> str:
     exe_dir = tempfile.mkdtemp(prefix="tovix-heard-")
     install(folder, exe_dir, "[Option]\r\nVolume=20\r\n")
     return exe_dir
-
-
-def record_monitor(heard) -> subprocess.Popen:
-    """parec recording the default sink's monitor into the open file `heard` (a pipe would fill
-    and stall)."""
-    return subprocess.Popen(
-        ["parec", "-d", "@DEFAULT_MONITOR@", "--raw", "--format=s16le", f"--rate={RATE}",
-         "--channels=2", "--latency-msec=20"], stdout=heard)
 
 
 def measure(folder: str, files: list) -> float:

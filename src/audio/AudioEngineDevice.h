@@ -6,7 +6,8 @@
 //
 // Nothing heavy happens before the first open: the module with FFmpeg and libpulse
 // (AudioBackends.h) is loaded then, the sound server is first asked at the first play, the
-// module with FluidSynth and the SoundFont are loaded with the first MIDI file. Making the device costs nothing at start.
+// module with FluidSynth and the SoundFont are loaded with the first MIDI file. Making the
+// device costs nothing at start.
 //
 // One output stream serves track after track: a track's session gives its output back when it
 // closes, and the next track of the same format plays through it (the connection to the sound

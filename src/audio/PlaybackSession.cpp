@@ -531,18 +531,17 @@ std::int64_t PlaybackSession::switchLeadFrames() const {
 
 int PlaybackSession::waitMs() {
     std::lock_guard lock(mutex_);
-    if (join_ == Join::Switching && sinkOwner_) {
-        // Wake up when the second output is due to start.
-        const std::int64_t left = framesToHear() - switchLeadFrames();
+    // Just past `frames` of the output, within the safety net.
+    const auto after = [this](std::int64_t frames) {
         return static_cast<int>(std::clamp<std::int64_t>(
-            left * 1000 / std::max(1, sinkFormat_.rate) + 1, 1, kSinkWaitMs));
-    }
+            frames * 1000 / std::max(1, sinkFormat_.rate) + 1, 1, kSinkWaitMs));
+    };
+    if (join_ == Join::Switching && sinkOwner_)
+        return after(framesToHear() - switchLeadFrames()); // when the second output is due
     if (join_ != Join::Same || !sink_)
         return kSinkWaitMs;
-    // Wake up when the join is heard, to report the end of the track on time.
-    const std::int64_t left = joinAt_ - sink_->playedFrames();
-    return static_cast<int>(
-        std::clamp<std::int64_t>(left * 1000 / std::max(1, sinkFormat_.rate) + 1, 1, kSinkWaitMs));
+    // When the join is heard, to report the end of the track on time.
+    return after(joinAt_ - sink_->playedFrames());
 }
 
 bool PlaybackSession::execute(const Command& c) {

@@ -14,11 +14,7 @@ void TStatusBar::SetPanelWidths(const QList<int>& widths) {
 }
 
 void TStatusBar::SetPanelText(int index, const QString& text) {
-    if (index < 0 || index >= texts_.size() || texts_.at(index) == text) {
-        return;
-    }
-    texts_[index] = text;
-    update(PanelTextRect(index));
+    SetPanelText(index, QStringView(text));
 }
 
 void TStatusBar::SetPanelText(int index, QStringView text) {

@@ -13,10 +13,10 @@ public:
     void SetPanelWidths(const QList<int>& widths);
     int PanelCount() const { return int(texts_.size()); }
     QString PanelText(int index) const { return texts_.value(index); }
-    void SetPanelText(int index, const QString& text);
-    // The same, copying `text` into the panel's own storage: no allocation once the panel has
-    // held a text as long, and nothing is redrawn when the text is the same.
+    // Copies `text` into the panel's own storage (no allocation once the panel has held a text
+    // as long) and redraws that panel only; nothing when the text is the same.
     void SetPanelText(int index, QStringView text);
+    void SetPanelText(int index, const QString& text);
     // Where panel `index` draws its text (inside its sunken edge).
     QRect PanelTextRect(int index) const;
 

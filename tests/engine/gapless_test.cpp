@@ -101,6 +101,31 @@ protected:
         EXPECT_EQ(device.mode(), DeviceMode::Stopped);
         EXPECT_EQ(device.position(), device.length());
     }
+    // A way a hint turns out wrong once the join is written.
+    struct DroppedJoin {
+        const char* what;
+        std::function<void()> act;
+        bool playsOut; // the open track plays on to its end
+    };
+    // Plays `first` (of `firstSamples` samples) with `next` hinted until the join is written
+    // behind it in a fresh output, whose index goes to `mine`, then does `c.act`; when the
+    // track plays on, waits for its end.
+    void joinThenDrop(const QString& first, const QString& next, std::size_t firstSamples,
+                      const DroppedJoin& c, std::size_t* mine) {
+        *mine = outputs();
+        ends = 0;
+        ASSERT_EQ(device.open(bytes(first)), QString());
+        device.play();
+        device.hintNext(bytes(next));
+        ASSERT_TRUE(waitFor([&] {
+            return outputs() > *mine && output(*mine).size() > firstSamples;
+        })) << "never joined";
+        c.act();
+        if (c.playsOut) {
+            ASSERT_TRUE(waitFor([&] { return ends == 1; }));
+            QTest::qWait(50);
+        }
+    }
     std::size_t outputs() const { return captured.size(); }
     const std::vector<std::int16_t>& output(std::size_t i) const { return *captured.at(i); }
 
@@ -204,12 +229,7 @@ TEST_F(GaplessTest, AJoinDroppedBeforeItIsHeardLeavesNoTrace) {
     const std::vector<std::int16_t> a = makeRamp("a.wav", 1.5);
     makeRamp("b.wav", 0.5, 44100, 2, 0x1111);
     makeRamp("c.wav", 0.5, 44100, 2, 0x2222);
-    struct Case {
-        const char* what;
-        std::function<void()> act;
-        bool playsOut; // the open track plays on to its end
-    };
-    const Case cases[] = {
+    const DroppedJoin cases[] = {
         {"hint withdrawn", [&] { device.hintNext({}); }, true},
         {"hint changed to a missing file", [&] { device.hintNext(bytes("gone.wav")); }, true},
         {"stop", [&] { device.stop(); }, false},
@@ -217,20 +237,10 @@ TEST_F(GaplessTest, AJoinDroppedBeforeItIsHeardLeavesNoTrace) {
         {"closed", [&] { device.close(); }, false},
     };
     reuse = false; // each case has an output of its own
-    for (const Case& c : cases) {
+    for (const DroppedJoin& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::size_t mine = outputs();
-        ends = 0;
-        ASSERT_EQ(device.open(bytes("a.wav")), QString());
-        device.play();
-        device.hintNext(bytes("b.wav"));
-        ASSERT_TRUE(waitFor([&] { return outputs() > mine && output(mine).size() > a.size(); }))
-            << "never joined";
-        c.act();
-        if (c.playsOut) {
-            ASSERT_TRUE(waitFor([&] { return ends == 1; }));
-            QTest::qWait(50);
-        }
+        std::size_t mine = 0;
+        ASSERT_NO_FATAL_FAILURE(joinThenDrop("a.wav", "b.wav", a.size(), c, &mine));
         const std::vector<std::int16_t>& heard = output(mine);
         ASSERT_LE(heard.size(), a.size());
         EXPECT_TRUE(std::equal(heard.begin(), heard.end(), a.begin()));
@@ -393,29 +403,16 @@ TEST_F(GaplessTest, AJoinedMidiSongStartsFromACleanSynthesizer) {
 TEST_F(GaplessTest, AMidiJoinDroppedBeforeItIsHeardIsNeverHeard) {
     writeMidiSongs(path("a.mid"), path("b.mid"), path("c.mid"));
     constexpr std::size_t kA = 66150;
-    struct Case {
-        const char* what;
-        std::function<void()> act;
-        bool playsOut;
-    };
-    const Case cases[] = {
+    const DroppedJoin cases[] = {
         {"hint withdrawn", [&] { device.hintNext({}); }, true},
         {"stop", [&] { device.stop(); }, false},
     };
     reuse = false;
-    for (const Case& c : cases) {
+    for (const DroppedJoin& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::size_t mine = outputs();
-        ends = 0;
-        ASSERT_EQ(device.open(bytes("a.mid")), QString());
-        device.play();
-        device.hintNext(bytes("b.mid"));
-        ASSERT_TRUE(waitFor([&] { return outputs() > mine && output(mine).size() > 2 * kA; }))
-            << "never joined";
-        c.act();
+        std::size_t mine = 0;
+        ASSERT_NO_FATAL_FAILURE(joinThenDrop("a.mid", "b.mid", 2 * kA, c, &mine));
         if (c.playsOut) {
-            ASSERT_TRUE(waitFor([&] { return ends == 1; }));
-            QTest::qWait(50);
             ASSERT_EQ(output(mine).size(), 2 * kA);
             // Taking the join back rewinds the song to what was heard: its held notes sound
             // again there, to the very end.
