@@ -6,6 +6,7 @@
 #include "playback/DeviceUnits.h"
 
 #include <QFile>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -169,9 +170,9 @@ std::optional<DeviceMode> AudioEngineDevice::mode() const {
 
 bool AudioEngineDevice::setWaveVolume(std::uint32_t leftRight) {
     waveVolume_ = leftRight;
-    if (!session_ || !*session_->sinkName())
-        return true; // remembered; the next output starts with it
-    return session_->setVolume(leftRight);
+    if (!session_)
+        return true;                       // remembered; the next output starts with it
+    return session_->setVolume(leftRight); // kept by the session if its output is being made
 }
 
 QString AudioEngineDevice::outputName() const {
@@ -237,9 +238,35 @@ std::unique_ptr<audio::AudioSink> AudioEngineDevice::takeSink(const audio::PcmFo
 
 void AudioEngineDevice::giveBackSink(std::unique_ptr<audio::AudioSink> sink,
                                      const audio::PcmFormat& format) {
-    std::lock_guard lock(spareMutex_);
-    spare_ = std::move(sink);
-    spareFormat_ = format;
+    std::uint64_t generation = 0;
+    std::unique_ptr<audio::AudioSink> old;
+    {
+        std::lock_guard lock(spareMutex_);
+        old = std::move(spare_);
+        spare_ = std::move(sink);
+        spareFormat_ = format;
+        generation = ++spareGeneration_;
+    }
+    // The timer is started from the GUI thread, the only one with an event loop; dropped with
+    // events_ when the device goes.
+    QMetaObject::invokeMethod(
+        &events_,
+        [this, generation] {
+            QTimer::singleShot(options_.idleOutputMs, &events_,
+                               [this, generation] { closeIdleSpare(generation); });
+        },
+        Qt::QueuedConnection);
+}
+
+void AudioEngineDevice::closeIdleSpare(std::uint64_t generation) {
+    std::unique_ptr<audio::AudioSink> idle;
+    {
+        std::lock_guard lock(spareMutex_);
+        if (generation != spareGeneration_ || !spare_)
+            return; // taken, or given back again since: its own timer runs
+        idle = std::move(spare_);
+    }
+    qCDebug(lcAudio) << "the idle output closes";
 }
 
 std::unique_ptr<audio::AudioSink>

@@ -16,7 +16,8 @@
 //
 // Threads: every MediaDevice call comes from the GUI thread. The SessionHost calls (the spare
 // output, opening the hinted file, the end reports) come from a track's playback thread;
-// spareMutex_ guards the spare output, the end reports reach the GUI thread through events_.
+// spareMutex_ guards the spare output, the end reports reach the GUI thread through events_. A
+// spare output left unused for Options::idleOutputMs is closed on the GUI thread.
 #include "platform/MediaDevice.h"
 
 #include "audio/PlaybackSession.h"
@@ -44,6 +45,9 @@ public:
         // Makes a new output when none kept fits; empty: PulseAudio, or the null output when
         // no sound server answers. Tests pass their own (a capturing sink).
         SinkFactory sinks;
+        // How long an output no track uses is kept for the next one before it is closed, so
+        // that the desktop's mixer shows the player's stream only while something plays.
+        int idleOutputMs = 5000;
     };
 
     AudioEngineDevice();
@@ -80,6 +84,8 @@ private:
                       const audio::PcmFormat& format) override;
     std::unique_ptr<audio::AudioSource> openNext(const QByteArray& path) override;
     void trackEnded(std::uint64_t trackId) override;
+    // GUI thread: closes the spare output if it is still the one given back as `generation`.
+    void closeIdleSpare(std::uint64_t generation);
 
     Options options_;
     // The wave-volume word for new streams; -1 while never set.
@@ -93,6 +99,7 @@ private:
     std::mutex spareMutex_;
     std::unique_ptr<audio::AudioSink> spare_; // guarded by spareMutex_; an output no track uses
     audio::PcmFormat spareFormat_;            // guarded by spareMutex_
+    std::uint64_t spareGeneration_ = 0;       // guarded by spareMutex_; counts give-backs
 
     std::function<void()> endHandler_; // GUI thread
     QObject events_;                   // GUI thread; end reports are queued to it

@@ -58,6 +58,14 @@ public:
     // when the output has no volume to set.
     virtual bool setVolume(std::uint32_t volume) = 0;
 
+    // Takes back the frames written from `frame` on (counted since the last flush), none of
+    // which has been heard: they are never heard, the next write goes on from `frame`, and the
+    // frames before it play on untouched (as if the others had never been written). A drain
+    // may then still wait out the taken-back stretch as silence; playedFrames() stops at
+    // `frame`. False, and nothing changes, when the output cannot: the caller then flushes it
+    // and writes again.
+    virtual bool unwrite(std::int64_t /*frame*/) { return false; }
+
     // Whether the next track of the same format may play through this output (paused and
     // flushed) instead of a new one: it is still connected. The null output says no, so that
     // a sound server that came back is used again.

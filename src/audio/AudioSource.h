@@ -34,6 +34,15 @@ public:
     // Moves so that the next read starts at `frame` (0..lengthFrames()). Blocks. Returns false
     // when the file cannot seek there; the next read then returns 0.
     virtual bool seek(std::int64_t frame) = 0;
+
+    // After read() has returned 0: up to `frames` frames of what rings on past the track's end
+    // (a synthesizer's notes and reverb dying away), counted in no length or position; 0 once
+    // it is silent, and always 0 for a source whose end is cut, or faded by setFollowed.
+    virtual std::int64_t readTail(std::int16_t* /*out*/, std::int64_t /*frames*/) { return 0; }
+    // Whether another track is to follow this one's last frame at once (joined without a gap):
+    // then nothing may ring on after the end, and a source that would leave a sound cut off
+    // there fades its last few milliseconds instead. Said again before each read.
+    virtual void setFollowed(bool /*followed*/) {}
 };
 
 } // namespace audio

@@ -269,12 +269,20 @@ void MidiSource::render(std::int16_t* out, int frames) {
     const auto toPcm = [](float v) {
         return static_cast<std::int16_t>(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
     };
+    const std::int64_t fadeFrom = followed_ ? length_ - kFadeFrames : length_;
     for (int i = 0; i < frames; ++i) {
         const float peak = std::max(std::fabs(left_[i]), std::fabs(right_[i]));
         const float wanted = peak > kCeiling ? kCeiling / peak : 1.0f;
         limiterGain_ = std::min(wanted, limiterGain_ + (1.0f - limiterGain_) * kRelease);
-        out[2 * i] = toPcm(left_[i] * limiterGain_);
-        out[2 * i + 1] = toPcm(right_[i] * limiterGain_);
+        float gain = limiterGain_;
+        if (const std::int64_t frame = pos_ + i; frame >= fadeFrom && frame < length_) {
+            // Another track follows at once: what still sounds goes down to nothing over the
+            // last 20 ms rather than stop in one sample.
+            gain *= static_cast<float>(length_ - frame) / static_cast<float>(kFadeFrames);
+            faded_ = true;
+        }
+        out[2 * i] = toPcm(left_[i] * gain);
+        out[2 * i + 1] = toPcm(right_[i] * gain);
     }
 }
 
@@ -303,6 +311,46 @@ std::int64_t MidiSource::read(std::int16_t* out, std::int64_t frames) {
             break;
     }
     return done;
+}
+
+std::int64_t MidiSource::readTail(std::int16_t* out, std::int64_t frames) {
+    // Below -80 dBFS a block is silence: the tail ends before it.
+    constexpr int kSilent = 3;
+    if (faded_ || pos_ < length_ || tail_ >= kMaxTailFrames)
+        return 0;
+    if (!synth_->take(id_)) { // another song rendered meanwhile: nothing of this one rings
+        tail_ = kMaxTailFrames;
+        return 0;
+    }
+    if (tail_ == 0) {
+        while (next_ < song_.events.size()) // the releases at the very end
+            send(song_.events[next_++]);
+        // Notes still held when the song ends are released, as a player stopping at the end
+        // of a file does: they die away in their own release time, with the reverb.
+        fluid_synth_t* s = synth_->synth();
+        for (int ch = 0; ch < kChannels; ++ch) {
+            fluid_synth_cc(s, ch, 64, 0); // the sustain pedal up
+            fluid_synth_cc(s, ch, 66, 0); // the sostenuto pedal up
+        }
+        fluid_synth_all_notes_off(s, -1);
+    }
+    const auto n = static_cast<int>(std::min({frames, kMaxTailFrames - tail_, std::int64_t{4096}}));
+    render(out, n);
+    // A sound that outlasts the longest tail fades over its last 20 ms instead of stopping dead.
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t left = kMaxTailFrames - (tail_ + i);
+        if (left < kFadeFrames) {
+            const float gain = static_cast<float>(left) / static_cast<float>(kFadeFrames);
+            out[2 * i] = static_cast<std::int16_t>(std::lrint(out[2 * i] * gain));
+            out[2 * i + 1] = static_cast<std::int16_t>(std::lrint(out[2 * i + 1] * gain));
+        }
+    }
+    tail_ += n;
+    const bool sounds =
+        std::any_of(out, out + 2 * n, [](std::int16_t v) { return v > kSilent || v < -kSilent; });
+    if (!sounds)
+        tail_ = kMaxTailFrames;
+    return sounds ? n : 0;
 }
 
 void MidiSource::soundHeldNotes() {
@@ -362,6 +410,8 @@ bool MidiSource::seek(std::int64_t frame) {
     soundHeldNotes();
     pos_ = frame;
     limiterGain_ = 1.0f;
+    faded_ = false;
+    tail_ = 0;
     return true;
 }
 

@@ -32,6 +32,14 @@ public:
     std::int64_t lengthFrames() const override { return length_; }
     std::int64_t read(std::int16_t* out, std::int64_t frames) override;
     bool seek(std::int64_t frame) override;
+    // The notes still held are released at the end, and they and the reverb ring on until
+    // they fall below -80 dBFS (at most kMaxTailFrames, the last 20 ms of which fade); a song
+    // followed by another fades its own last 20 ms instead.
+    std::int64_t readTail(std::int16_t* out, std::int64_t frames) override;
+    void setFollowed(bool followed) override { followed_ = followed; }
+
+    static constexpr std::int64_t kMaxTailFrames = 4 * 44100; // 4 s at the synthesizer's rate
+    static constexpr std::int64_t kFadeFrames = 882;          // 20 ms
 
 private:
     std::int64_t frameOf(const MidiEvent& ev) const;
@@ -53,6 +61,9 @@ private:
     std::size_t nextSysex_ = 0;       // the body of the next system exclusive event
     std::vector<float> left_, right_; // FluidSynth's output before the limiter
     float limiterGain_ = 1.0f;        // the limiter's gain now: 1 when it holds nothing back
+    bool followed_ = false;           // another track follows: the end fades
+    bool faded_ = false;              // the end was rendered faded: nothing rings on after it
+    std::int64_t tail_ = 0;           // frames rendered after the end
     // What a seek gathers from the events before its target; made once, so that a seek (also
     // the one a read makes) allocates nothing.
     std::unique_ptr<SeekTables> seekTables_;

@@ -104,4 +104,13 @@ bool NullSink::setVolume(std::uint32_t /*volume*/) {
     return false;
 }
 
+bool NullSink::unwrite(std::int64_t frame) {
+    std::lock_guard lock(mutex_);
+    if (frame < playedAt(Clock::now()) || frame > written_)
+        return false;
+    written_ = frame;
+    wakeup_.notify_all();
+    return true;
+}
+
 } // namespace audio

@@ -29,6 +29,7 @@ public:
     std::int64_t playedFrames() override;
     void interrupt() override;
     bool setVolume(std::uint32_t volume) override;
+    bool unwrite(std::int64_t frame) override;
 
 private:
     using Clock = std::chrono::steady_clock;

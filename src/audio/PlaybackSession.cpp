@@ -5,30 +5,20 @@
 #include <algorithm>
 #include <chrono>
 #include <pthread.h>
-#include <sys/stat.h>
 
 namespace audio {
 
 namespace {
 
-constexpr std::int64_t kChunkFrames = 8192; // read from the source at a time
-constexpr int kMaxChannels = 2;             // PcmFormat carries 1 or 2
-constexpr int kSinkWaitMs = 1000;           // a safety net: the sink wakes us well before
-// How long before the first output has played out a second one (another format) is started:
-// about what a sound server takes to start a stream that holds its frames already (PulseAudio
-// mixes a stream in at its next period, up to ~25 ms later; so the second track starts at
-// most that much early or late, where waiting for the first to play out left ~40 ms of silence).
-constexpr int kSwitchLeadMs = 25;
-constexpr auto kOutgoingTimeout = std::chrono::milliseconds(200); // when the server stalls
+constexpr int kSinkWaitMs = 1000; // a safety net: the sink wakes us well before
 constexpr auto kCommandTimeout = std::chrono::seconds(10);
 
 } // namespace
 
 PlaybackSession::PlaybackSession(std::uint64_t trackId, std::unique_ptr<AudioSource> source,
                                  SessionHost& host)
-    : host_(host), source_(std::move(source)), trackId_(trackId), length_(source_->lengthFrames()),
-      format_(source_->format()) {
-    chunk_.resize(static_cast<std::size_t>(kChunkFrames * kMaxChannels));
+    : host_(host), source_(std::move(source)), joiner_(host, mutex_), trackId_(trackId),
+      length_(source_->lengthFrames()), format_(source_->format()) {
     counting_ = true;
 }
 
@@ -40,15 +30,6 @@ PlaybackSession::~PlaybackSession() {
         post(lock, Command{Command::Quit});
     }
     thread_.join();
-}
-
-PlaybackSession::FileStamp PlaybackSession::stampOf(const QByteArray& path) {
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0)
-        return {};
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::int64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
 // ---- GUI side ----------------------------------------------------------------------------
@@ -101,7 +82,8 @@ void PlaybackSession::pause() {
 
 void PlaybackSession::stop() {
     std::unique_lock lock(mutex_);
-    if (state_ == State::Stopped && !handedOver_ && join_ != Join::Heard)
+    if (state_ == State::Stopped && !handedOver_ &&
+        joiner_.stageLocked() != TrackJoiner::Stage::Heard)
         return;
     waitDone(lock, post(lock, Command{Command::Stop}));
 }
@@ -125,25 +107,21 @@ void PlaybackSession::setHint(const QByteArray& path) {
 }
 
 bool PlaybackSession::adopt(const QByteArray& path, std::uint64_t trackId) {
-    const FileStamp now = stampOf(path);
+    const TrackJoiner::FileStamp now = TrackJoiner::stampOf(path);
     std::lock_guard lock(mutex_);
-    if (join_ != Join::Heard || path != joinPath_)
+    const std::optional<TrackJoiner::Joined> joined = joiner_.handOverLocked(path, now);
+    if (!joined)
         return false;
-    if (now != joinStamp_) {
-        qCDebug(lcAudio) << "track" << trackId_ << ": the joined file changed; it is opened afresh";
-        return false;
-    }
     qCDebug(lcAudio) << "track" << trackId << ": handed over, already playing";
     trackId_ = trackId;
-    length_ = joinLength_;
-    format_ = joinFormat_;
-    base_ = -joinAt_; // its first frame was the output's frame joinAt_
+    length_ = joined->length;
+    format_ = joined->format;
+    base_ = -joined->at; // its first frame was the output's frame `at`
     ended_ = false;
     counting_ = true;
     state_ = State::Stopped;
     handedOver_ = true;
     adoptPending_ = true;
-    join_ = Join::None;
     hint_.clear(); // the hint belonged to the track that ended
     ++hintSeq_;
     wake_.notify_one();
@@ -185,12 +163,14 @@ std::int64_t PlaybackSession::positionLocked() const {
 }
 
 bool PlaybackSession::flowingLocked() const {
-    return state_ == State::Playing || join_ == Join::Heard || handedOver_;
+    return state_ == State::Playing || joiner_.stageLocked() == TrackJoiner::Stage::Heard ||
+           handedOver_;
 }
 
 bool PlaybackSession::setVolume(std::uint32_t volume) {
     std::lock_guard lock(mutex_);
-    return sink_ && sink_->setVolume(volume);
+    volume_ = volume;
+    return !sink_ || sink_->setVolume(volume);
 }
 
 const char* PlaybackSession::sinkName() const {
@@ -208,8 +188,12 @@ void PlaybackSession::run() {
         bool flowing = false;
         {
             std::unique_lock lock(mutex_);
+            // A hint that changes while paused waits until the track plays again: the window
+            // takes the hint back on pause and gives it again on resume, and the join written
+            // near the end must come through that untouched.
             wake_.wait(lock, [this] {
-                return !commands_.empty() || flowingLocked() || hintSeq_ != seenHintSeq_;
+                return !commands_.empty() || flowingLocked() || adoptPending_ ||
+                       (hintSeq_ != seenHintSeq_ && state_ != State::Paused);
             });
             if (!commands_.empty()) {
                 command = commands_.front();
@@ -237,64 +221,51 @@ void PlaybackSession::run() {
 }
 
 AudioSource& PlaybackSession::feeding() {
-    return feedingNext_ ? *next_ : *source_;
+    AudioSource* next = joiner_.feedingMain();
+    return next ? *next : *source_;
+}
+
+void PlaybackSession::useSinkLocked(AudioSink* sink) {
+    // The output was made with the volume of its time: one set since (while it was being made,
+    // or while it waited as the second output) must not be lost.
+    sink_ = sink;
+    if (sink_ && volume_)
+        sink_->setVolume(*volume_);
 }
 
 bool PlaybackSession::ensureSink() {
-    // While the joined track fills its own second output, the first one plays the reported
-    // track's last frames.
-    const PcmFormat want = secondSink_ ? source_->format() : feeding().format();
-    if (sinkOwner_ && sinkFormat_ == want)
+    const PcmFormat want = feeding().format();
+    if (out_.sink && out_.format == want)
         return true;
-    if (sinkOwner_) { // made for another track's format: it goes back, a fitting one comes
-        {
-            std::lock_guard lock(mutex_);
-            sink_ = nullptr;
-        }
-        silence();
-        host_.giveBackSink(std::move(sinkOwner_), sinkFormat_);
-    }
-    sinkOwner_ = host_.takeSink(want);
-    if (!sinkOwner_)
+    releaseSink(); // made for another track's format: it goes back, a fitting one comes
+    out_.sink = host_.takeSink(want);
+    if (!out_.sink)
         return false;
-    {
-        std::lock_guard lock(mutex_);
-        qCDebug(lcAudio) << "track" << trackId_ << ": output" << sinkOwner_->name();
-    }
-    sinkFormat_ = want;
-    sinkWritten_ = 0;
-    sinkPaused_ = true;
+    out_.format = want;
+    out_.written = 0;
+    out_.paused = true;
+    out_.draining = false;
     std::lock_guard lock(mutex_);
-    sink_ = sinkOwner_.get();
+    qCDebug(lcAudio) << "track" << trackId_ << ": output" << out_.sink->name();
+    useSinkLocked(out_.sink.get());
     return true;
 }
 
-void PlaybackSession::silence() {
-    if (!sinkOwner_)
+void PlaybackSession::releaseSink() {
+    if (!out_.sink)
         return;
-    pauseSink();
-    sinkOwner_->flush();
-    sinkWritten_ = 0;
-}
-
-void PlaybackSession::pauseSink() {
-    if (sinkOwner_ && !sinkPaused_) {
-        sinkOwner_->setPaused(true);
-        sinkPaused_ = true;
+    out_.silence();
+    {
+        std::lock_guard lock(mutex_);
+        sink_ = nullptr;
     }
-}
-
-void PlaybackSession::resumeSink() {
-    if (sinkOwner_ && sinkPaused_) {
-        sinkOwner_->setPaused(false);
-        sinkPaused_ = false;
-    }
+    host_.giveBackSink(std::move(out_.sink), out_.format);
 }
 
 void PlaybackSession::moveSourceTo(std::int64_t frame) {
-    chunkPos_ = chunkLen_ = 0;
-    draining_ = false;
-    sourceEnded_ = !source_->seek(frame);
+    out_.dropChunk();
+    out_.draining = false;
+    out_.sourceEnded = !source_->seek(frame);
 }
 
 void PlaybackSession::applyAdoption() {
@@ -304,35 +275,18 @@ void PlaybackSession::applyAdoption() {
             return;
         adoptPending_ = false;
     }
-    source_ = std::move(next_);
-    nextPath_.clear();
-    feedingNext_ = false;
+    source_ = joiner_.takeHandedOver();
 }
 
-void PlaybackSession::discardNext() {
-    if (feedingNext_) { // the reported track's frames were all read before the join
-        chunkPos_ = chunkLen_ = 0;
-        sourceEnded_ = true;
-        draining_ = false;
-    }
-    feedingNext_ = false;
-    next_.reset();
-    nextPath_.clear();
-    secondSink_.reset();
-    secondWritten_ = 0;
-    std::lock_guard lock(mutex_);
-    join_ = Join::None;
-}
-
-void PlaybackSession::unjoin() {
-    pauseSink(); // freeze the position before reading it
+void PlaybackSession::rewindToHeard() {
+    out_.pause(); // freeze the position before reading it
     std::int64_t heard = 0;
     {
         std::lock_guard lock(mutex_);
         heard = positionLocked();
     }
-    silence();
-    discardNext();
+    out_.silence();
+    joiner_.discard(out_);
     moveSourceTo(heard);
     std::lock_guard lock(mutex_);
     base_ = heard;
@@ -341,245 +295,74 @@ void PlaybackSession::unjoin() {
 
 void PlaybackSession::followHint() {
     QByteArray hint;
-    Join join = Join::None;
     {
         std::lock_guard lock(mutex_);
-        if (hintSeq_ == seenHintSeq_)
+        if (hintSeq_ == seenHintSeq_ || state_ == State::Paused)
             return;
         seenHintSeq_ = hintSeq_;
         hint = hint_;
-        join = join_;
     }
-    if (hint != failedPath_)
-        failedPath_.clear();
-    if (next_ && nextPath_ == hint)
-        return; // the same file again
-    switch (join) {
-    case Join::None:
-    case Join::Switching: // the first output plays out as usual
-        discardNext();
-        break;
-    case Join::Same:
-        qCDebug(lcAudio) << "the hint changed after the join: the track plays on alone";
-        unjoin();
-        break;
-    case Join::Heard: // it sounds already: the output falls quiet, the reported track stays over
-        qCDebug(lcAudio) << "the joined track was not taken: it stops";
-        silence();
-        discardNext();
-        finishOutgoing();
-        break;
-    }
-}
-
-bool PlaybackSession::prepareNext() {
-    if (next_ || feedingNext_)
-        return false;
-    QByteArray hint;
-    {
-        std::lock_guard lock(mutex_);
-        if (join_ != Join::None)
-            return false;
-        hint = hint_;
-    }
-    if (hint.isEmpty() || hint == failedPath_)
-        return false;
-    nextStamp_ = stampOf(hint);
-    next_ = host_.openNext(hint);
-    if (!next_) {
-        failedPath_ = hint; // its open() tells why, when the tick gets there
-        return true;
-    }
-    nextPath_ = hint;
-    return true;
-}
-
-bool PlaybackSession::joinNext() {
-    if (!next_)
-        return false;
-    if (stampOf(nextPath_) != nextStamp_) { // changed since it was opened: open it afresh
-        nextStamp_ = stampOf(nextPath_);
-        next_ = host_.openNext(nextPath_);
-        if (!next_) {
-            failedPath_ = nextPath_;
-            nextPath_.clear();
-            return false;
-        }
-    }
-    const PcmFormat next = next_->format();
-    const bool same = next == sinkFormat_;
-    if (!same) {
-        secondSink_ = host_.takeSink(next);
-        if (!secondSink_)
-            return false;
-        secondWritten_ = 0;
-        sinkOwner_->drain(); // the first output plays out what it holds
-    }
-    {
-        std::lock_guard lock(mutex_);
-        join_ = same ? Join::Same : Join::Switching;
-        joinAt_ = same ? sinkWritten_ : 0;
-        joinPath_ = nextPath_;
-        joinStamp_ = nextStamp_;
-        joinLength_ = next_->lengthFrames();
-        joinFormat_ = next;
-        qCDebug(lcAudio) << "track" << trackId_
-                         << (same ? ": the next track joins at frame"
-                                  : ": the next track gets its own output")
-                         << joinAt_;
-    }
-    feedingNext_ = true;
-    sourceEnded_ = false;
-    draining_ = false;
-    chunkPos_ = chunkLen_ = 0;
-    return true;
-}
-
-void PlaybackSession::checkJoinHeard() {
-    std::uint64_t id = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (join_ != Join::Same || !sink_ || sink_->playedFrames() < joinAt_)
-            return;
-        id = joinHeardLocked();
-    }
-    host_.trackEnded(id);
+    if (joiner_.follow(hint, out_) == TrackJoiner::Followed::Rewind)
+        rewindToHeard();
 }
 
 std::uint64_t PlaybackSession::joinHeardLocked() {
-    join_ = Join::Heard;
+    joiner_.markHeardLocked();
     state_ = State::Stopped;
     ended_ = true;
     base_ = length_;
     return trackId_;
 }
 
-void PlaybackSession::feedSecondSink() {
-    AudioSink& second = *secondSink_;
-    for (;;) {
-        if (chunkPos_ == chunkLen_ && !sourceEnded_) {
-            const std::int64_t frames = next_->read(chunk_.data(), kChunkFrames);
-            chunkPos_ = 0;
-            chunkChannels_ = next_->format().channels;
-            chunkLen_ = static_cast<std::size_t>(frames * chunkChannels_);
-            sourceEnded_ = frames == 0;
-        }
-        if (chunkPos_ >= chunkLen_)
-            break;
-        const auto channels = static_cast<std::size_t>(chunkChannels_);
-        const std::int64_t written =
-            second.write(chunk_.data() + chunkPos_,
-                         static_cast<std::int64_t>((chunkLen_ - chunkPos_) / channels));
-        if (written < 0) { // its output failed: the first one ends the track as usual
-            discardNext();
-            return;
-        }
-        chunkPos_ += static_cast<std::size_t>(written) * channels;
-        secondWritten_ += written;
-        if (written == 0)
-            break;
-    }
-    // The second output starts a little before the first has played out: its first frame is
-    // heard after the time the sound server takes to start a stream, just as the first one's
-    // last frame is.
-    if (framesToHear() > switchLeadFrames() && !sinkOwner_->drained()) {
-        sinkOwner_->wait(waitMs());
-        return;
-    }
-    second.setPaused(false);
-    if (sourceEnded_ && chunkPos_ >= chunkLen_)
-        second.drain(); // all of a short track is in it: play it even below the prebuffer
-    // The first output plays its last frames out on its own, and goes back after that.
-    outgoing_ = std::move(sinkOwner_);
-    outgoingFormat_ = sinkFormat_;
-    sinkOwner_ = std::move(secondSink_);
-    sinkWritten_ = secondWritten_;
-    sinkPaused_ = false;
-    std::uint64_t id = 0;
-    {
-        std::lock_guard lock(mutex_);
-        sinkFormat_ = joinFormat_;
-        sink_ = sinkOwner_.get();
-        id = joinHeardLocked();
-    }
-    host_.trackEnded(id);
-}
-
-void PlaybackSession::releaseOutgoing(bool evenIfSounding) {
-    if (!outgoing_ || !(evenIfSounding || outgoing_->drained()))
-        return;
-    outgoing_->setPaused(true);
-    outgoing_->flush();
-    host_.giveBackSink(std::move(outgoing_), outgoingFormat_);
-}
-
-void PlaybackSession::finishOutgoing() {
-    // What it still holds is the ended track's last few milliseconds: they are heard.
-    const auto deadline = std::chrono::steady_clock::now() + kOutgoingTimeout;
-    while (outgoing_ && !outgoing_->drained() && std::chrono::steady_clock::now() < deadline)
-        outgoing_->wait(kSwitchLeadMs);
-    releaseOutgoing(true);
-}
-
-std::int64_t PlaybackSession::framesToHear() {
-    return std::max<std::int64_t>(0, sinkWritten_ - sinkOwner_->playedFrames());
-}
-
-std::int64_t PlaybackSession::switchLeadFrames() const {
-    return std::int64_t{sinkFormat_.rate} * kSwitchLeadMs / 1000;
-}
-
 int PlaybackSession::waitMs() {
     std::lock_guard lock(mutex_);
-    // Just past `frames` of the output, within the safety net.
-    const auto after = [this](std::int64_t frames) {
-        return static_cast<int>(std::clamp<std::int64_t>(
-            frames * 1000 / std::max(1, sinkFormat_.rate) + 1, 1, kSinkWaitMs));
-    };
-    if (join_ == Join::Switching && sinkOwner_)
-        return after(framesToHear() - switchLeadFrames()); // when the second output is due
-    if (join_ != Join::Same || !sink_)
+    if (joiner_.stageLocked() != TrackJoiner::Stage::Same || !sink_)
         return kSinkWaitMs;
-    // When the join is heard, to report the end of the track on time.
-    return after(joinAt_ - sink_->playedFrames());
+    // Just past the join, to report the end of the track on time.
+    const std::int64_t frames = joiner_.joinAtLocked() - sink_->playedFrames();
+    return static_cast<int>(std::clamp<std::int64_t>(
+        frames * 1000 / std::max(1, out_.format.rate) + 1, 1, kSinkWaitMs));
 }
 
 bool PlaybackSession::execute(const Command& c) {
     applyAdoption();
     switch (c.kind) {
     case Command::Play:
-        if (c.frame == 0 && (feedingNext_ || next_)) { // a joined track that sounds goes first
-            silence();
-            discardNext();
+        if (c.frame == 0) { // back to the start: a joined track that sounds goes first
+            if (joiner_.prepared())
+                out_.silence();
+            joiner_.discard(out_);
+            joiner_.releaseOutgoing(true);
         }
-        if (c.frame == 0)
-            releaseOutgoing(true);
         if (!ensureSink()) {
             endTrack();
             return true;
         }
-        if (c.frame == 0) { // back to the start first
-            silence();
+        if (c.frame == 0) {
+            out_.silence();
             moveSourceTo(0);
             std::lock_guard lock(mutex_);
             counting_ = true;
         }
-        resumeSink();
+        out_.resume();
         return true;
     case Command::Pause:
-        pauseSink();
+        out_.pause();
         return true;
     case Command::Stop:
     case Command::Seek: {
-        pauseSink(); // freeze the position before reading it
+        out_.pause(); // freeze the position before reading it
         std::int64_t target = c.frame;
         if (c.kind == Command::Stop) {
             std::lock_guard lock(mutex_);
             target = positionLocked();
         }
-        discardNext(); // prepared again from the hint once it plays
-        silence();
-        releaseOutgoing(true);
+        joiner_.discard(out_); // prepared again from the hint once it plays
+        if (c.kind == Command::Stop)
+            releaseSink(); // until it plays again
+        else
+            out_.silence(); // played on at once, as a rule
+        joiner_.releaseOutgoing(true);
         moveSourceTo(target);
         std::lock_guard lock(mutex_);
         base_ = target;
@@ -590,85 +373,101 @@ bool PlaybackSession::execute(const Command& c) {
         return true;
     }
     case Command::Quit:
-        discardNext();
-        silence();
-        finishOutgoing();
-        if (sinkOwner_) {
-            {
-                std::lock_guard lock(mutex_);
-                sink_ = nullptr;
-            }
-            host_.giveBackSink(std::move(sinkOwner_), sinkFormat_);
-        }
+        joiner_.discard(out_);
+        out_.silence();
+        joiner_.finishOutgoing();
+        releaseSink();
         return false;
     }
     return true;
 }
 
 void PlaybackSession::pump() {
-    releaseOutgoing(false);
+    joiner_.releaseOutgoing(false);
     if (!ensureSink()) {
         endTrack();
         return;
     }
-    resumeSink();
-    Join join = Join::None;
+    out_.resume();
+    std::uint64_t heardId = 0;
+    bool switching = false;
     {
         std::lock_guard lock(mutex_);
-        join = join_;
+        if (joiner_.joinHeardLocked(sink_))
+            heardId = joinHeardLocked();
+        switching = joiner_.stageLocked() == TrackJoiner::Stage::Switching;
     }
-    if (join == Join::Same)
-        checkJoinHeard();
-    if (join == Join::Switching) {
-        feedSecondSink();
+    if (heardId)
+        host_.trackEnded(heardId);
+    if (switching) {
+        if (!joiner_.feedSecond(out_))
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            useSinkLocked(out_.sink.get());
+            heardId = joinHeardLocked();
+        }
+        host_.trackEnded(heardId);
         return;
     }
-    AudioSink& sink = *sinkOwner_;
-    if (chunkPos_ == chunkLen_ && !sourceEnded_) {
-        AudioSource& source = feeding();
-        const std::int64_t frames = source.read(chunk_.data(), kChunkFrames);
-        if (!feedingNext_) { // the reported track's length may be an estimate, refined by reading
-            const std::int64_t length = source.lengthFrames();
+    AudioSource& source = feeding();
+    const bool reported = &source == source_.get();
+    source.setFollowed(reported && joiner_.prepared());
+    out_.refill(source);
+    if (reported) { // the reported track's length may be an estimate, refined by reading
+        const std::int64_t length = source.lengthFrames();
+        std::lock_guard lock(mutex_);
+        length_ = length;
+    }
+    // All of the reported track is written: the hinted one follows (opened now if the track
+    // ended before its output was ever full); without one, what rings on after the track's
+    // end is played out.
+    if (!out_.holding() && out_.sourceEnded && reported) {
+        QByteArray hint;
+        {
             std::lock_guard lock(mutex_);
-            length_ = length;
+            hint = hint_;
         }
-        chunkPos_ = 0;
-        chunkChannels_ = source.format().channels;
-        chunkLen_ = static_cast<std::size_t>(frames * chunkChannels_);
-        sourceEnded_ = frames == 0;
-    }
-    // All of the reported track is written: the hinted one follows in the same output (opened
-    // now if the track ended before its output was ever full).
-    if (chunkPos_ == chunkLen_ && sourceEnded_ && !feedingNext_) {
-        prepareNext();
-        if (joinNext())
+        joiner_.prepare(hint);
+        if (joiner_.join(out_))
             return;
+        if (!joiner_.prepared())
+            out_.refillTail(source);
     }
-    if (chunkPos_ < chunkLen_) {
-        const auto channels = static_cast<std::size_t>(chunkChannels_);
-        const std::int64_t written =
-            sink.write(chunk_.data() + chunkPos_,
-                       static_cast<std::int64_t>((chunkLen_ - chunkPos_) / channels));
+    writeOrWait();
+}
+
+void PlaybackSession::writeOrWait() {
+    AudioSink& sink = *out_.sink;
+    if (out_.holding()) {
+        const std::int64_t written = out_.writeChunk();
         if (written < 0) {
             qCDebug(lcAudio) << "the output failed; the track ends";
             endTrack();
             return;
         }
-        chunkPos_ += static_cast<std::size_t>(written) * channels;
-        sinkWritten_ += written;
+        if (written > 0) {
+            out_.draining = false;
+            return;
+        }
         // The output is full, so the track sounds and has its buffer to play on: the time until
         // it has room again goes to opening the hinted file (a MIDI file may first load the
         // synthesizer), never the time before the track's first frames are written.
-        if (written == 0 && !prepareNext())
+        QByteArray hint;
+        {
+            std::lock_guard lock(mutex_);
+            hint = hint_;
+        }
+        if (!joiner_.prepare(hint))
             sink.wait(waitMs());
         return;
     }
     // Everything is written: let the output play it out, then the track has ended.
-    if (!draining_) {
+    if (!out_.draining) {
         sink.drain();
-        draining_ = true;
+        out_.draining = true;
     }
-    if (sink.drained())
+    if (out_.playedOut())
         endTrack();
     else
         sink.wait(waitMs());
@@ -680,8 +479,8 @@ void PlaybackSession::endTrack() {
     bool joinedRanOut = false;
     {
         std::lock_guard lock(mutex_);
-        if (join_ == Join::Heard) { // the joined track played out, never handed over
-            joinedRanOut = true;
+        if (joiner_.stageLocked() == TrackJoiner::Stage::Heard) {
+            joinedRanOut = true;  // the joined track played out, never handed over
         } else if (handedOver_) { // handed over, and over before play(): it stays at its end
             handedOver_ = false;
             ended_ = true;
@@ -699,8 +498,8 @@ void PlaybackSession::endTrack() {
         }
     }
     if (joinedRanOut)
-        discardNext();
-    pauseSink();
+        joiner_.discard(out_);
+    releaseSink(); // nothing sounds: the output waits as the host's spare
     if (report)
         host_.trackEnded(id);
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
+#include <vector>
 
 namespace audio {
 
@@ -113,22 +115,32 @@ std::int64_t PulseSink::write(const std::int16_t* data, std::int64_t frames) {
     if (n <= 0)
         return 0;
     cancelDrain(); // more frames follow after all (the next track joined)
+    // After an unwrite the server's write index is still past written_: these frames go there.
+    const std::int64_t back = (serverWritten_ - written_) * format_.bytesPerFrame();
     if (pa_stream_write(stream_, data, static_cast<std::size_t>(n) * format_.bytesPerFrame(),
-                        nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+                        nullptr, -back, PA_SEEK_RELATIVE) < 0) {
         conn_->failure("cannot write to the playback stream");
         return -1;
     }
     written_ += n;
+    serverWritten_ = written_;
     drainDone_ = false;
     return n;
 }
 
 void PulseSink::wait(int timeoutMs) {
     PulseLocked locked(*conn_);
+    const bool drainWasDone = drainDone_;
+    if (drainDone_ && !failed()) { // until what the server still holds has played
+        const std::int64_t left = (written_ - playedLocked()) * 1000 / format_.rate + 1;
+        timeoutMs = static_cast<int>(std::min<std::int64_t>(timeoutMs, left));
+    }
     conn_->waitUntil(
-        [this] {
-            if (interrupted_ || failed() || drainDone_)
+        [this, drainWasDone] {
+            if (interrupted_ || failed() || drainDone_ != drainWasDone)
                 return true;
+            if (drainDone_)
+                return playedLocked() >= written_;
             const std::size_t room = pa_stream_writable_size(stream_);
             return !drainOp_ && room != static_cast<std::size_t>(-1) &&
                    room >= static_cast<std::size_t>(format_.bytesPerFrame());
@@ -157,7 +169,7 @@ void PulseSink::cancelDrain() {
 void PulseSink::flush() {
     PulseLocked locked(*conn_);
     cancelDrain();
-    written_ = 0;
+    written_ = serverWritten_ = 0;
     lastPlayed_ = 0;
     drainDone_ = false;
     if (failed())
@@ -177,6 +189,15 @@ void PulseSink::drain() {
             // not call back).
             auto* sink = static_cast<PulseSink*>(self);
             sink->drainDone_ = true;
+            // The server answers once our frames are all in its own buffer: they are heard
+            // only after what that buffer holds has played.
+            pa_usec_t latency = 0;
+            int negative = 0;
+            sink->drainDoneUsec_ = static_cast<std::int64_t>(pa_rtclock_now());
+            sink->drainTailUsec_ =
+                pa_stream_get_latency(sink->stream_, &latency, &negative) == 0 && !negative
+                    ? std::min<std::int64_t>(static_cast<std::int64_t>(latency), 500000)
+                    : 0;
             sink->conn_->signal();
         },
         this);
@@ -184,16 +205,23 @@ void PulseSink::drain() {
 
 bool PulseSink::drained() {
     PulseLocked locked(*conn_);
-    if (written_ == 0 || drainDone_ || failed())
+    if (written_ == 0 || failed())
         return true;
-    return false;
+    return drainDone_ && playedLocked() >= written_;
 }
 
 std::int64_t PulseSink::playedFrames() {
     PulseLocked locked(*conn_);
-    if (drainDone_) {
-        lastPlayed_ = written_;
-        return written_;
+    return playedLocked();
+}
+
+std::int64_t PulseSink::playedLocked() {
+    if (drainDone_) { // what the server's buffer held at the drain's end plays out by the clock
+        const std::int64_t leftUsec =
+            drainTailUsec_ - (static_cast<std::int64_t>(pa_rtclock_now()) - drainDoneUsec_);
+        const std::int64_t left = std::max<std::int64_t>(0, leftUsec) * format_.rate / 1000000;
+        lastPlayed_ = std::clamp(written_ - left, lastPlayed_, written_);
+        return lastPlayed_;
     }
     if (failed())
         return lastPlayed_;
@@ -208,9 +236,28 @@ std::int64_t PulseSink::playedFrames() {
     if (pa_stream_get_latency(stream_, &latency, &negative) == 0) {
         const std::int64_t inFlight =
             negative ? 0 : static_cast<std::int64_t>(latency * format_.rate / PA_USEC_PER_SEC);
-        lastPlayed_ = std::clamp(written_ - inFlight, lastPlayed_, written_);
+        lastPlayed_ = std::clamp(serverWritten_ - inFlight, lastPlayed_, written_);
     }
     return lastPlayed_;
+}
+
+bool PulseSink::unwrite(std::int64_t frame) {
+    PulseLocked locked(*conn_);
+    if (failed() || frame < 0 || frame > written_ || frame < playedLocked())
+        return false;
+    if (frame == serverWritten_)
+        return true;
+    // The server cannot cut its queue short: the stretch becomes silence (a sink that already
+    // took some of it is rewound by the server), and the next write goes back over it.
+    const auto bytes = static_cast<std::size_t>((serverWritten_ - frame) * format_.bytesPerFrame());
+    const std::vector<std::uint8_t> silence(bytes, 0);
+    if (pa_stream_write(stream_, silence.data(), bytes, nullptr, -static_cast<std::int64_t>(bytes),
+                        PA_SEEK_RELATIVE) < 0) {
+        conn_->failure("cannot take frames back from the playback stream");
+        return false;
+    }
+    written_ = frame;
+    return true;
 }
 
 bool PulseSink::reusable() {

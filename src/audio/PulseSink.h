@@ -36,16 +36,23 @@ public:
     void interrupt() override;
     bool setVolume(std::uint32_t volume) override;
     bool reusable() override;
+    bool unwrite(std::int64_t frame) override;
 
 private:
     bool failed() const;
     void cancelDrain();
+    std::int64_t playedLocked(); // playedFrames(), the main-loop lock held
 
     std::shared_ptr<PulseConnection> conn_;
     pa_stream* stream_ = nullptr;     // guarded by the main-loop lock
     pa_operation* drainOp_ = nullptr; // guarded by the main-loop lock
     PcmFormat format_;                // set by start()
     std::int64_t written_ = 0;        // guarded by the main-loop lock, frames since the last flush
+    std::int64_t serverWritten_ = 0;  // guarded by the main-loop lock, frames: where the server's
+                                      // write index is (beyond written_ after an unwrite)
+    std::int64_t drainDoneUsec_ = 0;  // guarded by the main-loop lock: when the drain was done
+    std::int64_t drainTailUsec_ = 0;  // guarded by the main-loop lock: what the server still had
+                                      // to play then (its own buffer, after ours ran empty)
     std::int64_t lastPlayed_ = 0;     // guarded by the main-loop lock, frames; never goes back
     bool drainDone_ = false;          // guarded by the main-loop lock
     bool interrupted_ = false;        // guarded by the main-loop lock

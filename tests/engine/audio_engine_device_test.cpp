@@ -2,8 +2,13 @@
 // and what damaged or unsuitable files do.
 #include "engine/EngineFixture.h"
 
+#include "audio/NullSink.h"
+
 #include <QDir>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <unistd.h>
 
 using testaudio::MidiWriter;
@@ -284,6 +289,96 @@ TEST_F(AudioEngineTest, WithoutASoundFontMidiFilesNameThePackageToInstall) {
     AudioEngineDevice fallback(AudioEngineDevice::Options{
         {path("broken.sf2"), "/usr/share/sounds/sf2/default-GM.sf2"}, {}});
     EXPECT_EQ(fallback.open(bytes("song.mid")), QString());
+}
+
+// ---- Outputs ----------------------------------------------------------------------------
+
+// The null output, telling which volume it was last given and how many of its kind live.
+class WatchedSink : public audio::NullSink {
+public:
+    explicit WatchedSink(std::atomic<int>& alive) : alive_(alive) { ++alive_; }
+    ~WatchedSink() override { --alive_; }
+    QString start(const audio::PcmFormat& format, std::optional<std::uint32_t> word) override {
+        if (word)
+            volume = *word;
+        return NullSink::start(format, word);
+    }
+    bool setVolume(std::uint32_t word) override {
+        volume = word;
+        return true;
+    }
+    std::atomic<std::int64_t> volume{-1};
+
+private:
+    std::atomic<int>& alive_;
+};
+
+// A volume set while the first output is being made (the sound server takes a moment) reaches
+// that output, which was made with the volume of before.
+TEST_F(AudioEngineTest, AVolumeSetWhileTheOutputIsMadeReachesIt) {
+    std::atomic<int> alive{0};
+    std::mutex m;
+    std::condition_variable cv;
+    bool making = false, release = false;
+    WatchedSink* made = nullptr;
+    AudioEngineDevice slow(AudioEngineDevice::Options{
+        {}, [&](const audio::PcmFormat& format, std::optional<std::uint32_t> volume) {
+            std::unique_lock lock(m);
+            making = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return release; });
+            auto sink = std::make_unique<WatchedSink>(alive);
+            sink->start(format, volume);
+            made = sink.get();
+            return sink;
+        }});
+    slow.setWaveVolume(0x1000'1000);
+    ASSERT_EQ(slow.open(makeWav("t.wav", 2.0)), QString());
+    slow.play();
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return making; }));
+    }
+    EXPECT_TRUE(slow.setWaveVolume(0x2000'2000)); // kept for the output to come
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(waitFor([&] { return slow.position() > 0; }));
+    std::lock_guard lock(m);
+    EXPECT_EQ(made->volume, 0x2000'2000);
+}
+
+// The output kept for the next track is closed once nothing has played for a while: after a
+// track played to its end, after a stop, and after an open that failed.
+TEST_F(AudioEngineTest, AnOutputLeftIdleIsClosed) {
+    std::atomic<int> alive{0};
+    AudioEngineDevice idle(AudioEngineDevice::Options{
+        {},
+        [&](const audio::PcmFormat& format, std::optional<std::uint32_t> volume) {
+            auto sink = std::make_unique<WatchedSink>(alive);
+            sink->start(format, volume);
+            return sink;
+        },
+        200});
+    const QByteArray wav = makeWav("t.wav", 0.3);
+    const std::function<void()> ways[] = {
+        [&] { ASSERT_TRUE(waitFor([&] { return idle.mode() == DeviceMode::Stopped; })); },
+        [&] { idle.stop(); },
+        [&] { EXPECT_NE(idle.open(bytes("missing.wav")), QString()); },
+    };
+    for (const auto& way : ways) {
+        ASSERT_EQ(idle.open(wav), QString());
+        idle.play();
+        ASSERT_TRUE(waitFor([&] { return alive == 1 && idle.position() > 0; }));
+        way();
+        EXPECT_TRUE(waitFor([&] { return alive == 0; }));
+    }
+    // Played again, the track gets a new output.
+    ASSERT_EQ(idle.open(wav), QString());
+    idle.play();
+    EXPECT_TRUE(waitFor([&] { return alive == 1; }));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -16,8 +17,8 @@
 namespace {
 
 // The null output, keeping a copy of what was heard: every frame it accepted, less those a
-// flush dropped before they were played. Each one made is an "output". Its buffer is long, so
-// that the join is written well before it is heard.
+// flush dropped before they were played and those an unwrite took back. Each one made is an
+// "output". Its buffer is long, so that the join is written well before it is heard.
 class CapturingSink : public audio::NullSink {
 public:
     CapturingSink(std::shared_ptr<std::vector<std::int16_t>> out, bool reusable)
@@ -35,7 +36,7 @@ public:
         return taken;
     }
     void flush() override {
-        const std::int64_t unheard = written_ - playedFrames();
+        const std::int64_t unheard = written_ - NullSink::playedFrames();
         out_->resize(out_->size() - static_cast<std::size_t>(unheard * channels_));
         written_ = 0;
         NullSink::flush();
@@ -45,18 +46,22 @@ public:
             onResume();
         NullSink::setPaused(paused);
     }
-    // While `heldBack` is set, its last `heldBack` frames are not heard (as a sound server's
-    // stream that waits for its next period), however long the test takes to get there.
-    std::int64_t playedFrames() override {
-        const std::int64_t played = NullSink::playedFrames();
-        return heldBack > 0 ? std::min(played, written_ - heldBack) : played;
+    bool unwrite(std::int64_t frame) override {
+        if (!NullSink::unwrite(frame))
+            return false;
+        out_->resize(out_->size() - static_cast<std::size_t>((written_ - frame) * channels_));
+        written_ = frame;
+        return true;
     }
-    bool drained() override { return heldBack > 0 ? false : NullSink::drained(); }
+    // As a sound server's, the count of played frames may trail what was really heard.
+    std::int64_t playedFrames() override {
+        return std::max<std::int64_t>(0, NullSink::playedFrames() - lagging);
+    }
     bool reusable() override { return reusable_; } // as a connected stream
     std::int64_t unheard() { return written_ - playedFrames(); }
 
-    std::function<void()> onResume;        // called before it starts playing
-    std::atomic<std::int64_t> heldBack{0}; // frames
+    std::function<void()> onResume; // called before it starts playing
+    std::int64_t lagging = 0;       // frames by which playedFrames() trails
 
 private:
     std::shared_ptr<std::vector<std::int16_t>> out_;
@@ -170,32 +175,40 @@ TEST_F(GaplessTest, TheHintedTrackFollowsInTheSameOutputAndIsHandedOver) {
     EXPECT_EQ(output(0).size(), both.size() + b.size());
 }
 
-TEST_F(GaplessTest, AnotherFormatGetsItsOwnOutputStartedJustBeforeTheFirstEnds) {
+// Another sample rate (or channel count) plays in an output of its own, started once the first
+// has played its last frame: the two never sound at once, and the silence between is short.
+TEST_F(GaplessTest, AnotherFormatGetsItsOwnOutputStartedOnceTheFirstHasPlayedOut) {
     const std::vector<std::int16_t> a = makeRamp("a.wav", 0.5);
     const std::vector<std::int16_t> b = makeRamp("b.wav", 0.4, 48000, 1);
-    // The first output hears its last 5 ms only once the second one has started: the second
-    // must start while the first still sounds, or it never does.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point firstStart, secondStart;
     CapturingSink* first = nullptr;
     std::int64_t unheardAtSecondStart = -1;
     onMade = [&](CapturingSink& sink) {
         if (!first) {
             first = &sink;
-            sink.heldBack = 220;
+            sink.onResume = [&] {
+                if (firstStart == Clock::time_point())
+                    firstStart = Clock::now();
+            };
             return;
         }
         sink.onResume = [&] {
+            secondStart = Clock::now();
             unheardAtSecondStart = first->unheard();
-            first->heldBack = 0;
         };
     };
     playUntilTheEnd("a.wav", "b.wav");
     ASSERT_EQ(outputs(), 2u);
-    EXPECT_GT(unheardAtSecondStart, 0);
+    EXPECT_EQ(unheardAtSecondStart, 0); // no frame of the two overlaps
+    // The first output plays at the exact rate from its start: its last frame was heard then.
+    const auto firstEnd = firstStart + std::chrono::microseconds(a.size() / 2 * 1000000 / 44100);
+    EXPECT_LT(secondStart - firstEnd, std::chrono::milliseconds(30));
     ASSERT_EQ(device.open(bytes("b.wav")), QString());
     EXPECT_EQ(device.length(), 400);
     device.play();
     ASSERT_TRUE(waitFor([&] { return ends == 2; }));
-    EXPECT_TRUE(output(0) == a); // the first output played its last frames out
+    EXPECT_TRUE(output(0) == a); // each output played all of its track
     EXPECT_TRUE(output(1) == b);
     device.close();
     EXPECT_EQ(playbackThreads(), 0);
@@ -247,6 +260,85 @@ TEST_F(GaplessTest, AJoinDroppedBeforeItIsHeardLeavesNoTrace) {
         if (c.playsOut) {
             EXPECT_EQ(heard.size(), a.size());
         }
+    }
+}
+
+// Whether `part` is what `whole` holds from sample `from` on (as far as `part` goes).
+bool holdsAt(const std::vector<std::int16_t>& whole, std::size_t from,
+             const std::vector<std::int16_t>& part) {
+    return from + part.size() <= whole.size() &&
+           std::equal(part.begin(), part.end(), whole.begin() + std::ptrdiff_t(from));
+}
+
+// What the listener does in the last second of a track, once the next one's first frames are
+// written behind it: every frame of the track is heard once, in order, and then the track that
+// follows from its first frame on (none repeated, none lost).
+TEST_F(GaplessTest, EditsInTheLastSecondKeepEveryFrameHeardOnce) {
+    const std::vector<std::int16_t> a = makeRamp("a.wav", 2.0);
+    const std::vector<std::int16_t> b = makeRamp("b.wav", 0.5, 44100, 2, 0x1111);
+    const std::vector<std::int16_t> c = makeRamp("c.wav", 0.5, 44100, 2, 0x2222);
+    constexpr std::size_t kSeekTo = 2 * 66150; // samples: 1.5 s
+    std::size_t mine = 0;                      // the case's output
+    std::size_t heardAt = 0;                   // samples of it heard when the seek came
+    struct Edge {
+        const char* what;
+        std::function<void()> act;
+        const std::vector<std::int16_t>* then; // what follows the track, or none
+        bool seeks;
+    };
+    const Edge cases[] = {
+        // The window takes the hint back on pause and gives it again on resume.
+        {"pause and resume",
+         [&] {
+             device.pause();
+             device.hintNext({});
+             device.play();
+             device.hintNext(bytes("b.wav"));
+         },
+         &b, false},
+        {"hint withdrawn", [&] { device.hintNext({}); }, nullptr, false},
+        {"hint replaced", [&] { device.hintNext(bytes("c.wav")); }, &c, false},
+        {"seek",
+         [&] {
+             device.seek(1500);
+             heardAt = output(mine).size(); // what was not heard is gone from it
+             device.play();
+         },
+         &b, true},
+    };
+    reuse = false; // each case has an output of its own
+    // Its count of played frames trails by 10 ms, as a sound server's estimate may: what was
+    // heard must not depend on it.
+    onMade = [](CapturingSink& sink) { sink.lagging = 441; };
+    for (const Edge& e : cases) {
+        SCOPED_TRACE(e.what);
+        mine = outputs();
+        ends = 0;
+        ASSERT_EQ(device.open(bytes("a.wav")), QString());
+        device.play();
+        device.hintNext(bytes("b.wav"));
+        ASSERT_TRUE(waitFor([&] { return outputs() > mine && output(mine).size() > a.size(); }))
+            << "never joined";
+        e.act();
+        ASSERT_TRUE(waitFor([&] { return ends == 1; }));
+        const std::vector<std::int16_t>& heard = output(mine);
+        std::size_t at = a.size();
+        if (e.seeks) { // what was heard of it, then the rest from the target on
+            const auto cut = std::ptrdiff_t(heardAt);
+            ASSERT_TRUE(holdsAt(heard, 0, std::vector<std::int16_t>(a.begin(), a.begin() + cut)));
+            ASSERT_TRUE(holdsAt(heard, heardAt, {a.begin() + kSeekTo, a.end()}));
+            at = heardAt + a.size() - kSeekTo;
+        } else {
+            ASSERT_TRUE(holdsAt(heard, 0, a));
+        }
+        if (!e.then) {
+            QTest::qWait(50); // nothing may follow
+            EXPECT_EQ(output(mine).size(), at);
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return output(mine).size() >= at + 4410; }));
+        const std::vector<std::int16_t> start(e.then->begin(), e.then->begin() + 4410);
+        EXPECT_TRUE(holdsAt(output(mine), at, start)) << "the next track does not follow at once";
     }
 }
 
@@ -380,9 +472,30 @@ TEST_F(GaplessTest, AMidiSongFollowsAMidiSongInTheSameOutputWithoutSilence) {
 
     ASSERT_EQ(outputs(), 1u);
     const std::vector<std::int16_t>& heard = output(0);
-    ASSERT_EQ(heard.size(), std::size_t(2 * (kA + kB)));
-    EXPECT_GT(peak(heard, kA - 4410, kA), 1000);      // the held note sounds to the very end
-    EXPECT_LT(longestQuietRun(heard, kA, 4410), 221); // under 5 ms at the join
+    ASSERT_GE(heard.size(), std::size_t(2 * (kA + kB))); // the second one rings on after its end
+    EXPECT_GT(peak(heard, kA - 4410, kA - 882), 1000);   // the held note sounds to the very end,
+    EXPECT_LT(peak(heard, kA - 9, kA), 300);             // fading over the last 20 ms
+    EXPECT_LT(longestQuietRun(heard, kA, 4410), 221);    // under 5 ms at the join
+}
+
+// A song that ends on its own rings out: the notes still held at its last event are released
+// and die away with the reverb, counted in neither its length nor its position.
+TEST_F(GaplessTest, AMidiSongThatEndsRingsOut) {
+    writeMidiSongs(path("a.mid"), path("b.mid"), path("c.mid"));
+    constexpr std::int64_t kA = 66150;
+    ASSERT_EQ(device.open(bytes("a.mid")), QString());
+    EXPECT_EQ(device.length(), 12); // eighths of a second
+    device.play();
+    ASSERT_TRUE(waitFor([&] { return device.position() == device.length(); }));
+    ASSERT_TRUE(waitFor([&] { return ends == 1; }, 8000));
+    EXPECT_EQ(device.position(), 12);
+    const std::vector<std::int16_t>& heard = output(0);
+    const auto frames = static_cast<std::int64_t>(heard.size() / 2);
+    EXPECT_GT(peak(heard, kA - 441, kA), 1000);       // the chord sounds to its last event,
+    EXPECT_GT(peak(heard, kA, kA + 441), 1000);       // goes on after it without a break,
+    EXPECT_GT(frames, kA + 4410);                     // rings for a while
+    EXPECT_LE(frames, kA + 4 * 44100);                // for at most a few seconds
+    EXPECT_LT(peak(heard, frames - 441, frames), 50); // and dies away
 }
 
 // The next song starts from a clean synthesizer: what the first one left sounding stops at the

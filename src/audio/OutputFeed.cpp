@@ -1,0 +1,75 @@
+#include "audio/OutputFeed.h"
+
+#include <algorithm>
+
+namespace audio {
+
+namespace {
+constexpr std::int64_t kChunkFrames = 8192; // read from a source at a time
+constexpr int kMaxChannels = 2;             // PcmFormat carries 1 or 2
+} // namespace
+
+OutputFeed::OutputFeed() : chunk(static_cast<std::size_t>(kChunkFrames * kMaxChannels)) {}
+
+void OutputFeed::refill(AudioSource& source) {
+    if (holding() || sourceEnded)
+        return;
+    const std::int64_t frames = source.read(chunk.data(), kChunkFrames);
+    pos = 0;
+    channels = source.format().channels;
+    len = static_cast<std::size_t>(frames * channels);
+    sourceEnded = frames == 0;
+}
+
+bool OutputFeed::refillTail(AudioSource& source) {
+    if (holding())
+        return true;
+    const std::int64_t frames = source.readTail(chunk.data(), kChunkFrames);
+    pos = 0;
+    channels = source.format().channels;
+    len = static_cast<std::size_t>(std::max<std::int64_t>(0, frames) * channels);
+    return holding();
+}
+
+std::int64_t OutputFeed::writeChunk() {
+    const auto ch = static_cast<std::size_t>(channels);
+    const std::int64_t n =
+        sink->write(chunk.data() + pos, static_cast<std::int64_t>((len - pos) / ch));
+    if (n > 0) {
+        pos += static_cast<std::size_t>(n) * ch;
+        written += n;
+    }
+    return n;
+}
+
+void OutputFeed::pause() {
+    if (sink && !paused) {
+        sink->setPaused(true);
+        paused = true;
+    }
+}
+
+void OutputFeed::resume() {
+    if (sink && paused) {
+        sink->setPaused(false);
+        paused = false;
+    }
+}
+
+void OutputFeed::silence() {
+    if (!sink)
+        return;
+    pause();
+    sink->flush();
+    written = 0;
+}
+
+std::int64_t OutputFeed::unheard() {
+    return std::max<std::int64_t>(0, written - sink->playedFrames());
+}
+
+bool OutputFeed::playedOut() {
+    return sink->drained() || sink->playedFrames() >= written;
+}
+
+} // namespace audio
