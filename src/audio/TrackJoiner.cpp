@@ -4,6 +4,7 @@
 #include "audio/SessionHost.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <sys/stat.h>
 
@@ -13,6 +14,7 @@ namespace {
 constexpr auto kOutgoingTimeout = std::chrono::milliseconds(200); // when the server stalls
 constexpr int kOutgoingWaitMs = 25;
 constexpr int kMaxWaitMs = 1000;
+constexpr std::int64_t kMaxPadFrames = 480; // 10 ms at 48 kHz
 } // namespace
 
 TrackJoiner::FileStamp TrackJoiner::stampOf(const QByteArray& path) {
@@ -130,8 +132,11 @@ bool TrackJoiner::join(OutputFeed& out) {
         second_.draining = false;
         second_.sourceEnded = false;
         second_.dropChunk();
-        out.sink->drain(); // the first output plays out what it holds
-        out.draining = true;
+        // A few milliseconds of silence follow the last frame in the first output before it
+        // drains: a sound server that resamples the stream keeps its last samples in its
+        // filter otherwise, and the track would end with a click.
+        firstEnd_ = out.written;
+        padLeft_ = std::min<std::int64_t>(out.format.rate / 100, kMaxPadFrames);
     }
     {
         std::lock_guard lock(lock_);
@@ -159,6 +164,19 @@ bool TrackJoiner::joinHeardLocked(AudioSink* sink) const {
 }
 
 bool TrackJoiner::feedSecond(OutputFeed& out) {
+    if (padLeft_ > 0) {
+        static const std::array<std::int16_t, 2 * kMaxPadFrames> silence{};
+        const std::int64_t n = out.sink->write(silence.data(), padLeft_);
+        if (n > 0) {
+            padLeft_ -= n;
+            out.written += n;
+        }
+        if (padLeft_ == 0 || n < 0) {
+            padLeft_ = 0;
+            out.sink->drain(); // the first output plays out what it holds
+            out.draining = true;
+        }
+    }
     OutputFeed& second = second_;
     for (;;) {
         second.refill(*next_);
@@ -175,8 +193,9 @@ bool TrackJoiner::feedSecond(OutputFeed& out) {
     // The second output starts once the first has played its last frame, as the sound server
     // counts it: the two tracks never sound at once (a sound server may mix a newly started
     // stream in at once, or at its next period).
-    if (!out.playedOut()) {
-        const std::int64_t ms = out.unheard() * 1000 / std::max(1, out.format.rate) + 1;
+    const std::int64_t unheard = firstEnd_ - out.sink->playedFrames();
+    if (unheard > 0 && !out.sink->drained()) {
+        const std::int64_t ms = unheard * 1000 / std::max(1, out.format.rate) + 1;
         out.sink->wait(static_cast<int>(std::clamp<std::int64_t>(ms, 1, kMaxWaitMs)));
         return false;
     }

@@ -115,6 +115,8 @@ private:
     QByteArray failedPath_;               // a hint that could not be opened: not tried again
     bool feedingMain_ = false;            // next_ feeds the session's output
     OutputFeed second_;                   // Switching: the joined track's own output
+    std::int64_t firstEnd_ = 0;           // Switching: the current track's end in the first output
+    std::int64_t padLeft_ = 0;            // Switching: frames of silence still to follow it there
     std::unique_ptr<AudioSink> outgoing_; // after a switch: the first output, playing out
     PcmFormat outgoingFormat_;            // of outgoing_
 

@@ -58,7 +58,6 @@ public:
         return std::max<std::int64_t>(0, NullSink::playedFrames() - lagging);
     }
     bool reusable() override { return reusable_; } // as a connected stream
-    std::int64_t unheard() { return written_ - playedFrames(); }
 
     std::function<void()> onResume; // called before it starts playing
     std::int64_t lagging = 0;       // frames by which playedFrames() trails
@@ -69,6 +68,13 @@ private:
     int channels_ = 2;
     std::int64_t written_ = 0; // frames since the last flush
 };
+
+// Whether `part` is what `whole` holds from sample `from` on (as far as `part` goes).
+bool holdsAt(const std::vector<std::int16_t>& whole, std::size_t from,
+             const std::vector<std::int16_t>& part) {
+    return from + part.size() <= whole.size() &&
+           std::equal(part.begin(), part.end(), whole.begin() + std::ptrdiff_t(from));
+}
 
 // Threads of this process that play a track.
 int playbackThreads() {
@@ -183,7 +189,7 @@ TEST_F(GaplessTest, AnotherFormatGetsItsOwnOutputStartedOnceTheFirstHasPlayedOut
     using Clock = std::chrono::steady_clock;
     Clock::time_point firstStart, secondStart;
     CapturingSink* first = nullptr;
-    std::int64_t unheardAtSecondStart = -1;
+    std::int64_t firstHeardAtSecondStart = -1;
     onMade = [&](CapturingSink& sink) {
         if (!first) {
             first = &sink;
@@ -195,12 +201,12 @@ TEST_F(GaplessTest, AnotherFormatGetsItsOwnOutputStartedOnceTheFirstHasPlayedOut
         }
         sink.onResume = [&] {
             secondStart = Clock::now();
-            unheardAtSecondStart = first->unheard();
+            firstHeardAtSecondStart = first->playedFrames();
         };
     };
     playUntilTheEnd("a.wav", "b.wav");
     ASSERT_EQ(outputs(), 2u);
-    EXPECT_EQ(unheardAtSecondStart, 0); // no frame of the two overlaps
+    EXPECT_GE(firstHeardAtSecondStart, std::int64_t(a.size() / 2)); // no frame of the two overlaps
     // The first output plays at the exact rate from its start: its last frame was heard then.
     const auto firstEnd = firstStart + std::chrono::microseconds(a.size() / 2 * 1000000 / 44100);
     EXPECT_LT(secondStart - firstEnd, std::chrono::milliseconds(30));
@@ -208,7 +214,12 @@ TEST_F(GaplessTest, AnotherFormatGetsItsOwnOutputStartedOnceTheFirstHasPlayedOut
     EXPECT_EQ(device.length(), 400);
     device.play();
     ASSERT_TRUE(waitFor([&] { return ends == 2; }));
-    EXPECT_TRUE(output(0) == a); // each output played all of its track
+    // Each output played all of its track; the first one ends in a few milliseconds of silence
+    // (so that a sound server's resampler lets its last samples out).
+    ASSERT_TRUE(holdsAt(output(0), 0, a));
+    EXPECT_TRUE(std::all_of(output(0).begin() + std::ptrdiff_t(a.size()), output(0).end(),
+                            [](std::int16_t v) { return v == 0; }));
+    EXPECT_LE(output(0).size() - a.size(), 2u * 441);
     EXPECT_TRUE(output(1) == b);
     device.close();
     EXPECT_EQ(playbackThreads(), 0);
@@ -261,13 +272,6 @@ TEST_F(GaplessTest, AJoinDroppedBeforeItIsHeardLeavesNoTrace) {
             EXPECT_EQ(heard.size(), a.size());
         }
     }
-}
-
-// Whether `part` is what `whole` holds from sample `from` on (as far as `part` goes).
-bool holdsAt(const std::vector<std::int16_t>& whole, std::size_t from,
-             const std::vector<std::int16_t>& part) {
-    return from + part.size() <= whole.size() &&
-           std::equal(part.begin(), part.end(), whole.begin() + std::ptrdiff_t(from));
 }
 
 // What the listener does in the last second of a track, once the next one's first frames are
