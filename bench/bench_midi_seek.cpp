@@ -65,8 +65,11 @@ struct Song {
         backends = audio::loadAudioBackends(&error);
         if (!backends)
             return;
-        source = backends->newMidiSource(backends->standardSoundFonts());
-        error = source->open(QFile::encodeName(f.fileName()));
+        source = backends->newSource(audio::SourceKind::Midi, backends->standardSoundFonts());
+        const audio::TrackFile file =
+            audio::TrackFile::open(QFile::encodeName(f.fileName()), &error);
+        if (file.isOpen())
+            error = source->open(file);
     }
     static Song& get() {
         static Song song;

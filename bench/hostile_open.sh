@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/private_session.sh" "$1"
 mkdir -p "$HEADLESS_DIR/app"
 cp "$binary" "$HEADLESS_DIR/app/tovix"
-for module in "$(dirname "$binary")"/libtovix_audio.so "$(dirname "$binary")"/libtovix_midi.so; do
+for module in "$(dirname "$binary")"/libtovix_*.so; do
   if [ -f "$module" ]; then cp "$module" "$HEADLESS_DIR/app/"; fi
 done
 printf '[Option]\r\nLoadLast=0\r\n' >"$HEADLESS_DIR/app/Tovix.ini"

@@ -1,25 +1,26 @@
 #!/usr/bin/env python3
 """What the whole player costs while it plays: each player is started on the current display
-with a generated 192 kbit/s MP3 on its command line (so it plays at once, through PulseAudio
-when a sound server answers); after 3 s to settle, the CPU time of the process (all its
+with a generated 192 kbit/s MP3 (or, with --files, a 16-bit WAV, or no file: idle) on its
+command line (so it plays at once, through PulseAudio when a sound server answers); after 3 s to settle, the CPU time of the process (all its
 threads), its wake-ups (voluntary context switches of all its threads) over the next SECONDS
 seconds, and then its resident memory: RSS, and PSS (shared pages divided among the processes
 that map them); --map also lists the process's memory grouped by mapping. Several players are measured in one run, side by side,
 one after the other; "ffplay" (FFmpeg's own player, without its window) is measured the same way
 as a reference.
 
-    bench/playback_cpu.py [--seconds N] [--map] LABEL=<folder with tovix> ... [ffplay]
-Goals: at most 0.40 % of one core and 45 MB resident for Tovix.
+    bench/playback_cpu.py [--seconds N] [--map] [--files mp3,wav,idle] LABEL=<folder with tovix> ...
+                          [ffplay]
+Goals: at most 0.30 % of one core while it plays the MP3, and 40 MB resident for Tovix playing
+the MP3 or the WAV. The last column tells whether FFmpeg's libraries are loaded.
 """
 import glob
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-from player_process import stop
+from player_process import install, stop
 
 
 def cpu_seconds(pid: int) -> float:
@@ -82,6 +83,7 @@ def measure(command: list, seconds: float, show_map: bool = False) -> tuple:
         time.sleep(seconds)
         cpu1, wake1, end = cpu_seconds(player.pid), wakeups(player.pid), time.monotonic()
         rss, pss = memory_mb(player.pid)
+        ffmpeg = ffmpeg_mapped(player.pid)
         if show_map:
             print(f"{command[0]}: resident memory by mapping (MB)")
             for name, map_rss, map_pss in memory_by_mapping(player.pid):
@@ -89,16 +91,25 @@ def measure(command: list, seconds: float, show_map: bool = False) -> tuple:
     finally:
         stop(player)
     elapsed = end - start
-    return 100.0 * (cpu1 - cpu0) / elapsed, (wake1 - wake0) / elapsed, rss, pss
+    return 100.0 * (cpu1 - cpu0) / elapsed, (wake1 - wake0) / elapsed, rss, pss, ffmpeg
+
+
+def ffmpeg_mapped(pid: int) -> bool:
+    """Whether the process has FFmpeg's decoding library loaded."""
+    with open(f"/proc/{pid}/maps") as f:
+        return "libavcodec" in f.read()
 
 
 def main() -> int:
     args = sys.argv[1:]
     seconds = 60.0
     show_map = False
+    kinds = ["mp3"]
     while args and args[0].startswith("--"):
         if args[0] == "--map":
             show_map, args = True, args[1:]
+        elif args[0] == "--files" and len(args) >= 2:
+            kinds, args = args[1].split(","), args[2:]
         elif args[0] == "--seconds" and len(args) >= 2:
             seconds, args = float(args[1]), args[2:]
         else:
@@ -107,28 +118,38 @@ def main() -> int:
         print(__doc__, file=sys.stderr)
         return 2
     with tempfile.TemporaryDirectory() as folder:
-        song = os.path.join(folder, "tone.mp3")
-        subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i",
-                        f"sine=frequency=440:duration={seconds + 20}", "-ac", "2", "-c:a",
-                        "libmp3lame", "-b:a", "192k", song], check=True)
-        rows = []
+        songs = {}
+        for kind in kinds:
+            if kind == "idle":
+                continue
+            songs[kind] = os.path.join(folder, "tone." + kind)
+            codec = ["-c:a", "libmp3lame", "-b:a", "192k"] if kind == "mp3" else []
+            subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i",
+                            f"sine=frequency=440:duration={seconds + 20}", "-ac", "2", *codec,
+                            songs[kind]], check=True)
+        players = []
         for arg in args:
             if arg == "ffplay":
-                rows.append(("ffplay", measure(["ffplay", "-nodisp", "-autoexit", "-loglevel",
-                                                "quiet", song], seconds)))
+                players.append(("ffplay", ["ffplay", "-nodisp", "-autoexit", "-loglevel",
+                                           "quiet"]))
                 continue
             label, path = arg.split("=", 1)
             exe_dir = os.path.join(folder, label)
             os.makedirs(exe_dir)
-            for name in ("tovix", "libtovix_audio.so", "libtovix_midi.so"):
-                if os.path.exists(os.path.join(path, name)):
-                    shutil.copy2(os.path.join(path, name), exe_dir)
-            rows.append((label, measure([os.path.join(exe_dir, "tovix"), song], seconds,
-                                        show_map)))
-    print(f"playing a 192 kbit/s MP3 for {seconds:.0f} s")
-    print(f"{'':12}{'CPU % of a core':>18}{'wake-ups/s':>12}{'RSS MB':>10}{'PSS MB':>10}")
-    for label, (cpu, wake, rss, pss) in rows:
-        print(f"{label:12}{cpu:18.2f}{wake:12.1f}{rss:10.1f}{pss:10.1f}")
+            players.append((label, [install(path, exe_dir, "[Option]\r\nLoadLast=0\r\n")]))
+        rows = []
+        for kind in kinds:
+            for label, command in players:
+                if kind == "idle" and label == "ffplay":
+                    continue
+                song = [songs[kind]] if kind in songs else []
+                rows.append((kind, label, measure(command + song, seconds, show_map)))
+    print(f"{seconds:.0f} s of each: a 192 kbit/s MP3, a 16-bit 44.1 kHz WAV, or idle (no file)")
+    print(f"{'':6}{'':12}{'CPU % of a core':>18}{'wake-ups/s':>12}{'RSS MB':>10}{'PSS MB':>10}"
+          f"{'FFmpeg mapped':>15}")
+    for kind, label, (cpu, wake, rss, pss, ffmpeg) in rows:
+        print(f"{kind:6}{label:12}{cpu:18.2f}{wake:12.1f}{rss:10.1f}{pss:10.1f}"
+              f"{'yes' if ffmpeg else 'no':>15}")
     return 0
 
 

@@ -1,4 +1,5 @@
 """What the playback benchmarks share about the player process they start."""
+import glob
 import os
 import shutil
 import signal
@@ -8,9 +9,9 @@ import subprocess
 def install(folder: str, work: str, ini: str) -> str:
     """Copies the program and its modules from `folder` to `work`, with `ini` as its Tovix.ini
     beside it; returns the program's path there."""
-    for name in ("tovix", "libtovix_audio.so", "libtovix_midi.so"):
-        if os.path.exists(os.path.join(folder, name)):
-            shutil.copy2(os.path.join(folder, name), work)
+    for path in [os.path.join(folder, "tovix")] + glob.glob(os.path.join(folder, "libtovix_*.so")):
+        if os.path.exists(path):
+            shutil.copy2(path, work)
     with open(os.path.join(work, "Tovix.ini"), "w") as f:
         f.write(ini)
     return os.path.join(work, "tovix")

@@ -23,4 +23,4 @@ after=$(cd "${2:-build/release}" && pwd)
 python3 bench/track_joins.py before="$before" after="$after"
 python3 bench/next_track_prepare.py before="$before" after="$after"
 python3 bench/playback_cpu.py --seconds "${CPU_SECONDS:-60}" ${MEMORY_MAP:+--map} \
-  before="$before" after="$after" ffplay
+  --files mp3,wav,idle before="$before" after="$after" ffplay

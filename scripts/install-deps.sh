@@ -10,8 +10,8 @@ PACKAGES=(
   # Qt 6 (Widgets, DBus, Test) and its X11 platform plugin
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxkbcommon-x11-0
   fonts-liberation fonts-dejavu-core
-  # decoding, MIDI synthesis and the General MIDI SoundFont
-  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
+  # decoding (MP3, WAV, then FFmpeg for the rest), MIDI synthesis and the General MIDI SoundFont
+  libmpg123-dev libsndfile1-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libfluidsynth-dev timgm6mb-soundfont
   # sound output and a sound server for headless runs and tests
   libpulse-dev pulseaudio pulseaudio-utils

@@ -2,6 +2,7 @@
 
 #include "audio/AudioLog.h"
 #include "audio/ModuleEntry.h"
+#include "playback/DeviceUnits.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,24 @@ QStringList moduleCandidates() {
 }
 
 } // namespace
+
+std::vector<SourceKind> SourcesToTry(const QByteArray& path) {
+    const QByteArray ext = FileExtension(path);
+    if (ext == ".MID" || ext == ".MIDI" || ext == ".RMI")
+        return {SourceKind::Midi};
+    return {SourceKind::Mp3, SourceKind::Wav, SourceKind::Ffmpeg};
+}
+
+std::unique_ptr<AudioSource>
+AudioBackends::openSource(const TrackFile& file, const QStringList& soundFonts, QString* error) {
+    for (const SourceKind kind : SourcesToTry(file.path())) {
+        std::unique_ptr<AudioSource> source = newSource(kind, soundFonts);
+        *error = source->open(file);
+        if (error->isEmpty())
+            return source;
+    }
+    return nullptr;
+}
 
 std::unique_ptr<AudioBackends> loadAudioBackends(QString* error) {
     QString why = QStringLiteral("%1 was not found").arg(kModuleName);

@@ -1,14 +1,17 @@
-// The module's side of AudioBackends: FFmpeg and PulseAudio behind the interface, and the MIDI
-// module (MidiBackend.h) loaded on the first MIDI file.
+// The module's side of AudioBackends: the MP3 and WAV sources and PulseAudio behind the
+// interface, FFmpeg's module (FfmpegModule.h) loaded on the first file that needs it, and the
+// MIDI module (MidiBackend.h) on the first MIDI file.
 #include "audio/AudioBackends.h"
 
 #include "audio/AudioLog.h"
-#include "audio/FfmpegSource.h"
+#include "audio/FfmpegModule.h"
 #include "audio/MidiBackend.h"
 #include "audio/MidiSynth.h"
 #include "audio/ModuleEntry.h"
+#include "audio/Mpg123Source.h"
 #include "audio/PulseConnection.h"
 #include "audio/PulseSink.h"
+#include "audio/SndfileSource.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,12 +23,13 @@ namespace audio {
 namespace {
 
 constexpr const char* kMidiModuleName = "libtovix_midi.so";
+constexpr const char* kFfmpegModuleName = "libtovix_ffmpeg.so";
 
-// A MIDI file when the MIDI module cannot be loaded: its open() says why.
+// A file for a module that cannot be loaded: its open() says why.
 class UnavailableSource final : public AudioSource {
 public:
     explicit UnavailableSource(QString why) : why_(std::move(why)) {}
-    QString open(const QByteArray&) override { return why_; }
+    QString open(const TrackFile&) override { return why_; }
     PcmFormat format() const override { return {}; }
     std::int64_t lengthFrames() const override { return 0; }
     std::int64_t read(std::int16_t*, std::int64_t) override { return 0; }
@@ -35,46 +39,48 @@ private:
     QString why_;
 };
 
-// Beside this module first (in lib/tovix/, or beside a portable copy of the program), then where
-// the build put it. Null with `error` set when it cannot be loaded.
-std::unique_ptr<MidiBackend> loadMidiBackend(QString* error) {
+// The entry point `entry` of the module `name`: beside this module first (in lib/tovix/, or
+// beside a portable copy of the program), then at `built`, where the build put it. Null with
+// `why` set when it cannot be loaded.
+void* loadBesideThisModule(const char* name, const char* built, const char* entry, QString* why) {
     QStringList candidates;
     Dl_info self{};
     if (::dladdr(reinterpret_cast<void*>(&tovix_new_audio_backends), &self) != 0 &&
         self.dli_fname) {
-        candidates << QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + '/' +
-                          kMidiModuleName;
+        candidates << QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + '/' + name;
     }
-#ifdef TOVIX_MIDI_MODULE
-    candidates << QStringLiteral(TOVIX_MIDI_MODULE);
-#endif
-    QString why = QStringLiteral("%1 was not found").arg(kMidiModuleName);
+    if (built)
+        candidates << QString::fromUtf8(built);
+    *why = QStringLiteral("%1 was not found").arg(name);
     QString path;
-    using Entry = MidiBackend* (*)();
-    if (auto entry = reinterpret_cast<Entry>(
-            LoadModuleEntry(candidates, "tovix_new_midi_backend", &path, &why))) {
-        qCDebug(lcAudio) << "MIDI module" << path;
-        return std::unique_ptr<MidiBackend>(entry());
-    }
-    *error = QStringLiteral("the MIDI synthesizer cannot be loaded (%1)").arg(why);
-    return nullptr;
+    void* found = LoadModuleEntry(candidates, entry, &path, why);
+    if (found)
+        qCDebug(lcAudio) << "module" << path;
+    return found;
 }
+
+#ifndef TOVIX_MIDI_MODULE
+#define TOVIX_MIDI_MODULE nullptr
+#endif
+#ifndef TOVIX_FFMPEG_MODULE
+#define TOVIX_FFMPEG_MODULE nullptr
+#endif
 
 class ModuleBackends final : public AudioBackends {
 public:
-    std::unique_ptr<AudioSource> newFfmpegSource() override {
-        return std::make_unique<FfmpegSource>();
-    }
-
-    std::unique_ptr<AudioSource> newMidiSource(const QStringList& soundFonts) override {
-        std::lock_guard lock(midiMutex_);
-        if (!midi_) {
-            QString error;
-            midi_ = loadMidiBackend(&error);
-            if (!midi_)
-                return std::make_unique<UnavailableSource>(error);
+    std::unique_ptr<AudioSource> newSource(SourceKind kind,
+                                           const QStringList& soundFonts) override {
+        switch (kind) {
+        case SourceKind::Mp3:
+            return std::make_unique<Mpg123Source>();
+        case SourceKind::Wav:
+            return std::make_unique<SndfileSource>();
+        case SourceKind::Ffmpeg:
+            return newFfmpegSource();
+        case SourceKind::Midi:
+            break;
         }
-        return midi_->newMidiSource(soundFonts);
+        return newMidiSource(soundFonts);
     }
 
     std::unique_ptr<AudioSink> newPulseSink(const PcmFormat& format,
@@ -101,8 +107,42 @@ public:
     QStringList standardSoundFonts() const override { return MidiSynth::standardSoundFonts(); }
 
 private:
-    std::mutex midiMutex_; // the GUI thread and a playback thread preparing the next track
-    std::unique_ptr<MidiBackend> midi_; // guarded by midiMutex_; loaded on the first MIDI file
+    std::unique_ptr<AudioSource> newFfmpegSource() {
+        std::lock_guard lock(modulesMutex_);
+        if (!ffmpeg_ && ffmpegError_.isEmpty()) {
+            QString why;
+            ffmpeg_ = reinterpret_cast<FfmpegSourceEntry>(loadBesideThisModule(
+                kFfmpegModuleName, TOVIX_FFMPEG_MODULE, kFfmpegSourceEntry, &why));
+            if (!ffmpeg_)
+                ffmpegError_ = QStringLiteral("its decoder cannot be loaded (%1)").arg(why);
+        }
+        if (!ffmpeg_)
+            return std::make_unique<UnavailableSource>(ffmpegError_);
+        return std::unique_ptr<AudioSource>(ffmpeg_());
+    }
+
+    std::unique_ptr<AudioSource> newMidiSource(const QStringList& soundFonts) {
+        std::lock_guard lock(modulesMutex_);
+        if (!midi_) {
+            QString why;
+            using Entry = MidiBackend* (*)();
+            auto entry = reinterpret_cast<Entry>(loadBesideThisModule(
+                kMidiModuleName, TOVIX_MIDI_MODULE, "tovix_new_midi_backend", &why));
+            if (!entry)
+                return std::make_unique<UnavailableSource>(
+                    QStringLiteral("the MIDI synthesizer cannot be loaded (%1)").arg(why));
+            midi_.reset(entry());
+        }
+        return midi_->newMidiSource(soundFonts);
+    }
+
+    // The GUI thread and a playback thread preparing the next track load modules.
+    std::mutex modulesMutex_;
+    std::unique_ptr<MidiBackend> midi_; // guarded by modulesMutex_; loaded on the first MIDI file
+    // Guarded by modulesMutex_: FFmpeg's source maker, loaded on the first file that needs it;
+    // or why it cannot be loaded (tried once).
+    FfmpegSourceEntry ffmpeg_ = nullptr;
+    QString ffmpegError_;
     std::mutex mutex_;
     std::shared_ptr<PulseConnection> pulse_; // guarded by mutex_
 };

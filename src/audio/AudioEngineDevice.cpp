@@ -7,51 +7,8 @@
 
 #include <QFile>
 #include <QTimer>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using audio::PlaybackSession;
-
-namespace {
-
-// Whether `path` plays through the MIDI source: ".mid", ".midi" or ".rmi", in any case.
-bool isMidiFile(const QByteArray& path) {
-    const QByteArray ext = FileExtension(path);
-    return ext == ".MID" || ext == ".MIDI" || ext == ".RMI";
-}
-
-// Why `path` cannot be a track, from the file system alone; empty when it may be one.
-QString fileProblem(const QByteArray& path) {
-    if (path.isEmpty())
-        return QStringLiteral("no file is named");
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return QStringLiteral("the file does not exist");
-        if (errno == EACCES)
-            return QStringLiteral("permission to read it is denied");
-        return QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (S_ISDIR(st.st_mode))
-        return QStringLiteral("it is a folder, not an audio file");
-    if (!S_ISREG(st.st_mode)) // a pipe or a device would block the reader
-        return QStringLiteral("it is not a regular file");
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == EACCES || errno == EPERM)
-            return QStringLiteral("permission to read it is denied");
-        return QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ::close(fd);
-    if (st.st_size == 0)
-        return QStringLiteral("the file is empty");
-    return {};
-}
-
-} // namespace
 
 AudioEngineDevice::AudioEngineDevice() : AudioEngineDevice(Options{}) {}
 
@@ -72,30 +29,26 @@ QString AudioEngineDevice::open(const QByteArray& path) {
         return {};
     }
     close();
+    QString error;
     const auto failure = [&](const QString& reason) {
         const QString text =
             QStringLiteral("Cannot open \"%1\": %2").arg(QFile::decodeName(path), reason);
         qCDebug(lcAudio).noquote() << text;
         return text;
     };
-    if (const QString problem = fileProblem(path); !problem.isEmpty())
-        return failure(problem);
-
+    const audio::TrackFile file = audio::TrackFile::open(path, &error);
+    if (!file.isOpen())
+        return failure(error);
     if (!backends_) {
-        QString error;
         backends_ = audio::loadAudioBackends(&error);
         if (!backends_)
             return failure(error);
         if (options_.soundFonts.isEmpty())
             options_.soundFonts = backends_->standardSoundFonts();
     }
-
-    std::unique_ptr<audio::AudioSource> source;
-    if (isMidiFile(path))
-        source = backends_->newMidiSource(options_.soundFonts);
-    else
-        source = backends_->newFfmpegSource();
-    if (const QString error = source->open(path); !error.isEmpty())
+    std::unique_ptr<audio::AudioSource> source =
+        backends_->openSource(file, options_.soundFonts, &error);
+    if (!source)
         return failure(error);
 
     // The one rule of the device's units, shared with the position display and the total
@@ -201,15 +154,13 @@ void AudioEngineDevice::trackEnded(std::uint64_t trackId) {
 }
 
 std::unique_ptr<audio::AudioSource> AudioEngineDevice::openNext(const QByteArray& path) {
-    if (!backends_ || !fileProblem(path).isEmpty())
-        return nullptr;
-    std::unique_ptr<audio::AudioSource> source = isMidiFile(path)
-                                                     ? backends_->newMidiSource(options_.soundFonts)
-                                                     : backends_->newFfmpegSource();
-    if (const QString error = source->open(path); !error.isEmpty()) {
+    QString error;
+    const audio::TrackFile file = audio::TrackFile::open(path, &error);
+    std::unique_ptr<audio::AudioSource> source;
+    if (backends_ && file.isOpen())
+        source = backends_->openSource(file, options_.soundFonts, &error);
+    if (!source)
         qCDebug(lcAudio).noquote() << "the next file cannot be prepared:" << error;
-        return nullptr;
-    }
     return source;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
-// The real media device: the audio engine behind TMediaPlayer. Opens a track as a source
-// chosen by the file's extension (".mid", ".midi", ".rmi": our MIDI reader and FluidSynth;
-// everything else: FFmpeg), gives it a playback session with its own thread, and keeps the
-// process-wide wave volume that every output stream gets.
+// The real media device: the audio engine behind TMediaPlayer. Opens a track's file once, without
+// blocking, as a source chosen by audio::SourcesToTry (".mid", ".midi", ".rmi": our MIDI reader
+// and FluidSynth; every other file by its content: MP3, WAV, then FFmpeg), gives it a playback
+// session with its own thread, and keeps the process-wide wave volume that every output stream
+// gets.
 //
-// Nothing heavy happens before the first open: the module with FFmpeg and libpulse
-// (AudioBackends.h) is loaded then, the sound server is first asked at the first play, the
-// module with FluidSynth and the SoundFont are loaded with the first MIDI file. Making the
-// device costs nothing at start.
+// Nothing heavy happens before the first open: the module with the MP3 and WAV decoders and
+// libpulse (AudioBackends.h) is loaded then, the sound server is first asked at the first play,
+// FFmpeg's module with the first file that needs it, the module with FluidSynth and the
+// SoundFont with the first MIDI file. Making the device costs nothing at start.
 //
 // One output stream serves track after track: a track's session gives its output back when it
 // closes, and the next track of the same format plays through it (the connection to the sound

@@ -2,6 +2,7 @@
 // Where PCM comes from: one decoded file. A source is opened on the GUI thread (Open waits for
 // it) and then used by the track's playback thread alone; it is never shared.
 #include "audio/PcmFormat.h"
+#include "audio/TrackFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,11 +14,12 @@ class AudioSource {
 public:
     virtual ~AudioSource() = default;
 
-    // Opens `path` (bytes as the file system gives them) ready to read from its first frame.
-    // Blocks, for well under a second whatever the file holds. Returns an empty string on success,
-    // otherwise the reason in a few words
-    // ("it is not an audio file ..."); the device puts the file name in front.
-    virtual QString open(const QByteArray& path) = 0;
+    // Opens `file` ready to read from its first frame, reading it through a descriptor of its
+    // own (the file stays usable by the next source to try when this one refuses it). Blocks,
+    // for well under a second whatever the file holds. Returns an empty string on success,
+    // otherwise the reason in a few words ("it is not an audio file ..."); the device puts the
+    // file name in front.
+    virtual QString open(const TrackFile& file) = 0;
 
     // Valid after a successful open; fixed for the life of the source.
     virtual PcmFormat format() const = 0;

@@ -1,10 +1,12 @@
 #include "audio/FfmpegSource.h"
 
 #include "audio/AudioLog.h"
+#include "audio/SourceRules.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavformat/avio.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
@@ -20,18 +22,7 @@ namespace {
 
 // So many undecodable packets in a row end the track (a damaged or mislabelled file).
 constexpr int kMaxBadPacketsInARow = 200;
-// Rates the sound server takes as they are; others are resampled to 48 kHz.
-constexpr int kMinRate = 8000;
-constexpr int kMaxRate = 192000;
-// What Tovix plays at all: a file beyond these is refused with a text that says so.
-constexpr int kMinPlayableRate = 1000;
-constexpr int kMaxPlayableRate = 768000;
-constexpr int kMaxChannels = 64; // what the converter can mix down to stereo
-// Opening (the window waits for it) ends within this time whatever the file holds.
-constexpr auto kOpenBudget = std::chrono::milliseconds(600);
-// So many bytes read without any sound decoded end the track (or refuse the file at open):
-// a long run of zeros or junk, which a parser would otherwise gather without end.
-constexpr std::int64_t kMaxBytesWithoutSound = 16 * 1024 * 1024;
+constexpr int kInputBufferBytes = 64 * 1024;
 
 QString avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -64,32 +55,61 @@ FfmpegSource::~FfmpegSource() {
     avformat_close_input(&fmt_);
     av_packet_free(&packet_);
     av_frame_free(&frame_);
+    if (avio_) {
+        av_freep(&avio_->buffer);
+        avio_context_free(&avio_);
+    }
 }
 
-QString FfmpegSource::open(const QByteArray& path) {
+int FfmpegSource::readPacket(void* opaque, std::uint8_t* buffer, int size) {
+    auto& input = *static_cast<FileInput*>(opaque);
+    const std::int64_t n = input.read(buffer, size);
+    if (n < 0)
+        return input.limitHit() ? AVERROR_EXIT : AVERROR(EIO);
+    return n == 0 ? AVERROR_EOF : static_cast<int>(n);
+}
+
+std::int64_t FfmpegSource::seekInput(void* opaque, std::int64_t offset, int whence) {
+    auto& input = *static_cast<FileInput*>(opaque);
+    if ((whence & ~AVSEEK_FORCE) == AVSEEK_SIZE)
+        return input.size();
+    const std::int64_t at = input.seek(offset, whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(EINVAL) : at;
+}
+
+QString FfmpegSource::open(const TrackFile& file) {
     routeFfmpegLog();
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
     fmt_ = avformat_alloc_context();
     if (!packet_ || !frame_ || !fmt_)
         return QStringLiteral("out of memory");
-    if (QString error = input_.open(path); !error.isEmpty())
+    if (QString error = input_.open(file); !error.isEmpty())
         return error;
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kInputBufferBytes));
+    if (buffer)
+        avio_ = avio_alloc_context(buffer, kInputBufferBytes, 0, &input_, &readPacket, nullptr,
+                                   &seekInput);
+    if (!avio_) {
+        av_free(buffer);
+        return QStringLiteral("out of memory");
+    }
     // Everything FFmpeg reads comes through our reader, which ends every read past the
     // deadline; the interrupt callback stops the loops that do not read.
     input_.setDeadline(FileInput::Clock::now() + kOpenBudget);
     // Probing reads no more than that either: a parser that finds no frame gathers all it reads.
     input_.markAllowance(kMaxBytesWithoutSound);
-    fmt_->pb = input_.context();
+    fmt_->pb = avio_;
     fmt_->interrupt_callback.callback = [](void* input) {
         return static_cast<FileInput*>(input)->expired() ? 1 : 0;
     };
     fmt_->interrupt_callback.opaque = &input_;
-    const QString refusal = QStringLiteral("it is not an audio file that can be played");
-    const auto refused = [&] { return input_.limitHit() ? tooSlow() : refusal; };
+    const auto refused = [&] {
+        return input_.limitHit() ? NoSoundFoundInTimeText() : NotPlayableText();
+    };
 
     // The name goes along for the format's guess by extension; the bytes come from input_.
-    int r = avformat_open_input(&fmt_, path.constData(), nullptr, nullptr);
+    int r = avformat_open_input(&fmt_, file.path().constData(), nullptr, nullptr);
     if (r < 0) // whatever else the probe or the header reader says: not something we play
         return refused();
 
@@ -111,14 +131,14 @@ QString FfmpegSource::open(const QByteArray& path) {
     }
     stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (stream_ < 0)
-        return input_.limitHit() ? tooSlow()
+        return input_.limitHit() ? NoSoundFoundInTimeText()
                                  : QStringLiteral("it holds no sound that can be played");
     for (unsigned i = 0; i < fmt_->nb_streams; ++i)
         fmt_->streams[i]->discard =
             static_cast<int>(i) == stream_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     const AVStream* st = fmt_->streams[stream_];
     if (QString error =
-            outsideLimits(st->codecpar->sample_rate, st->codecpar->ch_layout.nb_channels);
+            OutsidePlayableLimits(st->codecpar->sample_rate, st->codecpar->ch_layout.nb_channels);
         !error.isEmpty())
         return error;
 
@@ -141,16 +161,13 @@ QString FfmpegSource::open(const QByteArray& path) {
     const std::int64_t dataStart = avio_tell(fmt_->pb);
     if (!decodeMore() || format_.rate <= 0) {
         if (input_.limitHit())
-            return tooSlow();
+            return NoSoundFoundInTimeText();
         // A header that describes plain samples, and not a single packet of them (a WAV of
         // no samples): an empty track, which plays and ends at once.
         const AVCodecParameters* par = st->codecpar;
         if (packetsSent_ == 0 && av_get_exact_bits_per_sample(par->codec_id) > 0 &&
             par->sample_rate > 0 && par->ch_layout.nb_channels > 0) {
-            format_.rate = par->sample_rate >= kMinRate && par->sample_rate <= kMaxRate
-                               ? par->sample_rate
-                               : 48000;
-            format_.channels = par->ch_layout.nb_channels == 1 ? 1 : 2;
+            format_ = OutputFormatFor(par->sample_rate, par->ch_layout.nb_channels);
             length_ = 0;
             lengthEstimated_ = false;
             input_.setDeadline(FileInput::Clock::time_point::max());
@@ -170,23 +187,6 @@ QString FfmpegSource::open(const QByteArray& path) {
         length_ = took > 0 && rest > 0 ? av_rescale(frames, rest, took) : frames;
     }
     input_.setDeadline(FileInput::Clock::time_point::max()); // playing takes its time
-    return {};
-}
-
-QString FfmpegSource::tooSlow() {
-    return QStringLiteral("no sound was found in it in time (it may be damaged, or not an "
-                          "audio file)");
-}
-
-QString FfmpegSource::outsideLimits(int rate, int channels) {
-    if (rate > 0 && (rate < kMinPlayableRate || rate > kMaxPlayableRate))
-        return QStringLiteral("its sample rate of %1 Hz is outside what can be played "
-                              "(1 kHz to 768 kHz)")
-            .arg(rate);
-    if (channels > kMaxChannels)
-        return QStringLiteral("it has %1 channels, more than can be mixed down to stereo (%2)")
-            .arg(channels)
-            .arg(kMaxChannels);
     return {};
 }
 
@@ -224,6 +224,7 @@ bool FfmpegSource::rewindDemuxer(std::int64_t frame) {
 bool FfmpegSource::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, length_);
     input_.clearLimitHit();
+    avio_->error = 0; // what a limit hit left in the context
     pending_.clear();
     pendingPos_ = 0;
     skip_ = 0;
@@ -349,13 +350,10 @@ std::int64_t FfmpegSource::framePosition(const AVFrame* frame) const {
 bool FfmpegSource::convert(AVFrame* frame) {
     if (frame->sample_rate <= 0 || frame->nb_samples <= 0)
         return true; // nothing in it
-    if (!outsideLimits(frame->sample_rate, frame->ch_layout.nb_channels).isEmpty())
-        return false;        // a stream that changes to what cannot be played ends there
-    if (format_.rate <= 0) { // the first frame decides the format of the whole track
-        const bool rateOk = frame->sample_rate >= kMinRate && frame->sample_rate <= kMaxRate;
-        format_.rate = rateOk ? frame->sample_rate : 48000;
-        format_.channels = frame->ch_layout.nb_channels == 1 ? 1 : 2;
-    }
+    if (!OutsidePlayableLimits(frame->sample_rate, frame->ch_layout.nb_channels).isEmpty())
+        return false;      // a stream that changes to what cannot be played ends there
+    if (format_.rate <= 0) // the first frame decides the format of the whole track
+        format_ = OutputFormatFor(frame->sample_rate, frame->ch_layout.nb_channels);
     const std::uint64_t mask =
         frame->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? frame->ch_layout.u.mask : 0;
     if (!swr_ || frame->format != swrInFormat_ || frame->sample_rate != swrInRate_ ||

@@ -4,9 +4,13 @@
 // stream's own rate (mono stays mono, more than two channels are mixed down to stereo; rates
 // the sound server does not take are resampled to 48 kHz).
 //
-// Bounds, whatever the file claims: open() ends within a fraction of a second (FileInput's
-// deadline); reading never gathers more than a few frames; a stream of no sound ends after
-// 16 MB of input. Limits: sample rates of 1 kHz to 768 kHz, at most 64 channels.
+// It lives in a module of its own (libtovix_ffmpeg.so), loaded by the audio module on the first
+// file that the MP3 and WAV sources refuse, so that playing those never maps FFmpeg's many
+// libraries.
+//
+// Bounds, whatever the file claims (SourceRules.h): open() ends within a fraction of a second
+// (FileInput's deadline); reading never gathers more than a few frames; a stream of no sound
+// ends after 16 MB of input.
 // The length comes from the header, else from the bit rate and the size (an estimate that
 // grows when the sound runs on past it, and becomes exact at the end of the track).
 #include "audio/AudioSource.h"
@@ -15,6 +19,7 @@
 #include <vector>
 
 struct AVFormatContext;
+struct AVIOContext;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -29,7 +34,7 @@ public:
     FfmpegSource(const FfmpegSource&) = delete;
     FfmpegSource& operator=(const FfmpegSource&) = delete;
 
-    QString open(const QByteArray& path) override;
+    QString open(const TrackFile& file) override;
     PcmFormat format() const override { return format_; }
     std::int64_t lengthFrames() const override { return length_; }
     std::int64_t read(std::int16_t* out, std::int64_t frames) override;
@@ -37,9 +42,9 @@ public:
 
 private:
     QString openDecoder();
-    static QString tooSlow();
-    // Why a stream of `rate` and `channels` cannot be played, or an empty string.
-    static QString outsideLimits(int rate, int channels);
+    // FFmpeg's reads and seeks, through input_.
+    static int readPacket(void* opaque, std::uint8_t* buffer, int size);
+    static std::int64_t seekInput(void* opaque, std::int64_t offset, int whence);
     bool rewindDemuxer(std::int64_t frame);
     // Decodes until at least one more frame is pending; false at the end of the track.
     bool decodeMore();
@@ -47,7 +52,8 @@ private:
     bool setUpResampler(const AVFrame* frame);
     std::int64_t framePosition(const AVFrame* frame) const;
 
-    FileInput input_; // outlives fmt_, which reads through it
+    FileInput input_;             // outlives fmt_, which reads through it
+    AVIOContext* avio_ = nullptr; // FFmpeg's view of input_
     AVFormatContext* fmt_ = nullptr;
     AVCodecContext* dec_ = nullptr;
     SwrContext* swr_ = nullptr;

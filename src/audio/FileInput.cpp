@@ -1,11 +1,6 @@
 #include "audio/FileInput.h"
 
-extern "C" {
-#include <libavformat/avio.h>
-#include <libavutil/error.h>
-#include <libavutil/mem.h>
-}
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,41 +11,21 @@ namespace audio {
 
 namespace {
 
-constexpr int kBufferBytes = 64 * 1024;
 constexpr std::int64_t kBytesBeforeDeadline = 1024 * 1024;
 
 } // namespace
 
 FileInput::~FileInput() {
-    if (avio_) {
-        av_freep(&avio_->buffer);
-        avio_context_free(&avio_);
-    }
     if (fd_ >= 0)
         ::close(fd_);
 }
 
-QString FileInput::open(const QByteArray& path) {
-    fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+QString FileInput::open(const TrackFile& file) {
+    fd_ = file.duplicate();
     if (fd_ < 0)
         return QStringLiteral("it cannot be read (%1)")
             .arg(QString::fromLocal8Bit(std::strerror(errno)));
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBufferBytes));
-    if (!buffer)
-        return QStringLiteral("out of memory");
-    avio_ = avio_alloc_context(buffer, kBufferBytes, 0, this, &FileInput::readPacket, nullptr,
-                               &FileInput::seek);
-    if (!avio_) {
-        av_free(buffer);
-        return QStringLiteral("out of memory");
-    }
     return {};
-}
-
-void FileInput::clearLimitHit() {
-    if (limitHit_ && avio_)
-        avio_->error = 0;
-    limitHit_ = false;
 }
 
 bool FileInput::expired() const {
@@ -64,56 +39,49 @@ std::int64_t FileInput::size() const {
     return st.st_size;
 }
 
-int FileInput::readPacket(void* opaque, std::uint8_t* buffer, int size) {
-    auto* self = static_cast<FileInput*>(opaque);
-    if (self->position_ >= self->allowanceEnd_ || self->expired()) {
-        self->limitHit_ = true;
-        return AVERROR_EXIT;
+std::int64_t FileInput::read(void* buffer, std::int64_t size) {
+    if (size <= 0)
+        return 0;
+    if (position_ >= allowanceEnd_ || expired()) {
+        limitHit_ = true;
+        return -1;
     }
-    const std::int64_t room = self->allowanceEnd_ - self->position_;
-    if (size > room)
-        size = static_cast<int>(room);
+    size = std::min(size, allowanceEnd_ - position_);
     for (;;) {
-        const ssize_t n =
-            ::pread(self->fd_, buffer, static_cast<std::size_t>(size), self->position_);
+        const ssize_t n = ::pread(fd_, buffer, static_cast<std::size_t>(size), position_);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return AVERROR(errno);
-        if (n == 0)
-            return AVERROR_EOF;
-        self->position_ += n;
-        self->bytesRead_ += n;
-        return static_cast<int>(n);
+            return -1;
+        position_ += n;
+        bytesRead_ += n;
+        return n;
     }
 }
 
-std::int64_t FileInput::seek(void* opaque, std::int64_t offset, int whence) {
-    auto* self = static_cast<FileInput*>(opaque);
-    switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-        return self->size();
+std::int64_t FileInput::seek(std::int64_t offset, int whence) {
+    switch (whence) {
     case SEEK_SET:
         break;
     case SEEK_CUR:
-        offset += self->position_;
+        offset += position_;
         break;
     case SEEK_END: {
-        const std::int64_t size = self->size();
-        if (size < 0)
-            return AVERROR(EIO);
-        offset += size;
+        const std::int64_t total = size();
+        if (total < 0)
+            return -1;
+        offset += total;
         break;
     }
     default:
-        return AVERROR(EINVAL);
+        return -1;
     }
     if (offset < 0)
-        return AVERROR(EINVAL);
+        return -1;
     // A seek moves the allowance along: it counts what is read, not where.
-    if (self->allowanceEnd_ != INT64_MAX)
-        self->allowanceEnd_ += offset - self->position_;
-    self->position_ = offset;
+    if (allowanceEnd_ != INT64_MAX)
+        allowanceEnd_ += offset - position_;
+    position_ = offset;
     return offset;
 }
 

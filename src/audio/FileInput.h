@@ -1,25 +1,26 @@
 #pragma once
-// FFmpeg's input for one file: our own reader over a file descriptor (an AVIOContext with read
-// and seek callbacks), so that every byte FFmpeg reads goes through code that can bound it.
+// One source's reader of its track's file: every byte a decoding library reads comes through
+// here (the library's read and seek callbacks call read() and seek()), so that our code bounds
+// it, whatever the file claims.
 //
-// Two bounds, both set by FfmpegSource:
-// - a deadline: past it every read fails (AVERROR_EXIT), so opening a file, which the window
-//   waits for, ends in time whatever the file claims. It counts only once a megabyte has
-//   been read, so a slow or busy machine never refuses a small file for its slowness;
-// - a byte allowance since the last mark: a demuxer that reads on and on without the decoder
-//   getting any sound (a long run of zeros, a parser that never finds a frame) is stopped
-//   after so many bytes, which also bounds what a parser can hold.
-// A failed read of either kind says so (limitHit()), so the caller can tell a file that ended
+// Two bounds, both set by the source:
+// - a deadline: past it every read fails, so opening a file, which the window waits for, ends
+//   in time. It counts only once a megabyte has been read, so a slow or busy machine never
+//   refuses a small file for its slowness;
+// - a byte allowance since the last mark: a library that reads on and on without any sound
+//   coming out (a long run of zeros, a parser that never finds a frame) is stopped after so
+//   many bytes, which also bounds what a parser can hold. Bytes the source skips itself (a tag
+//   whose size its header declares) are never read, so they do not count.
+// A failed read of either kind says so (limitHit()), so the source can tell a file that ended
 // from one that was cut off.
 //
 // Threads: the thread that owns the source (the GUI thread while it opens, the track's
 // playback thread afterwards), one at a time.
-#include <QByteArray>
+#include "audio/TrackFile.h"
+
 #include <QString>
 #include <chrono>
 #include <cstdint>
-
-struct AVIOContext;
 
 namespace audio {
 
@@ -32,22 +33,29 @@ public:
     FileInput(const FileInput&) = delete;
     FileInput& operator=(const FileInput&) = delete;
 
-    // Opens `path` for reading. Returns an empty string, or why not.
-    QString open(const QByteArray& path);
-    // The context to give FFmpeg (AVFormatContext::pb); valid after open().
-    AVIOContext* context() const { return avio_; }
+    // Reads `file` from its first byte, through a descriptor of its own. Returns an empty
+    // string, or why not.
+    QString open(const TrackFile& file);
+
+    // Reads up to `size` bytes at position(). Returns the bytes read (then position() moves
+    // on), 0 at the end of the file, -1 when the file cannot be read or a limit was hit.
+    std::int64_t read(void* buffer, std::int64_t size);
+    // Moves position() as lseek() does (SEEK_SET, SEEK_CUR, SEEK_END). Returns the new
+    // position, or -1 (nothing moves) for a position before the start or an unknown size.
+    std::int64_t seek(std::int64_t offset, int whence);
 
     // Reads fail from `deadline` on; Clock::time_point::max() lifts the deadline.
     void setDeadline(Clock::time_point deadline) { deadline_ = deadline; }
     // True once the deadline has passed and a megabyte has been read.
     bool expired() const;
-    // Reads fail once `bytes` more have been read since this call.
-    void markAllowance(std::int64_t bytes) { allowanceEnd_ = position_ + bytes; }
+    // Reads fail once `bytes` more have been read since this call; INT64_MAX: never.
+    void markAllowance(std::int64_t bytes) {
+        allowanceEnd_ = bytes >= INT64_MAX - position_ ? INT64_MAX : position_ + bytes;
+    }
     // True when a read failed because of the deadline or the allowance, not the file.
     bool limitHit() const { return limitHit_; }
-    // Forgets a limit hit, and the read error it left in the context, so reading can go on
-    // (after a seek).
-    void clearLimitHit();
+    // Forgets a limit hit, so reading can go on (after a seek).
+    void clearLimitHit() { limitHit_ = false; }
 
     // The file's size now (it may change while it plays), in bytes; -1 when unknown.
     std::int64_t size() const;
@@ -55,11 +63,7 @@ public:
     std::int64_t position() const { return position_; }
 
 private:
-    static int readPacket(void* opaque, std::uint8_t* buffer, int size);
-    static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
-
     int fd_ = -1;
-    AVIOContext* avio_ = nullptr;
     std::int64_t position_ = 0;
     std::int64_t bytesRead_ = 0;
     std::int64_t allowanceEnd_ = INT64_MAX;

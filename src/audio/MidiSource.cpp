@@ -159,12 +159,11 @@ PcmFormat MidiSource::format() const {
     return PcmFormat{MidiSynth::kRate, 2};
 }
 
-QString MidiSource::open(const QByteArray& path) {
-    // Read by the bytes of the path: a name that is not valid UTF-8 must still open. The
-    // bytes are needed only while they are read; the song keeps 8 bytes an event.
+QString MidiSource::open(const TrackFile& track) {
+    // The bytes are needed only while they are read; the song keeps 8 bytes an event.
     QByteArray bytes;
     {
-        const FileDescriptor file{::open(path.constData(), O_RDONLY | O_CLOEXEC)};
+        const FileDescriptor file{track.duplicate()};
         const int fd = file.fd;
         if (fd < 0)
             return QStringLiteral("it cannot be read (%1)")
@@ -179,7 +178,7 @@ QString MidiSource::open(const QByteArray& path) {
         qsizetype got = 0;
         while (got < bytes.size()) {
             const ssize_t n =
-                ::read(fd, bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
+                ::pread(fd, bytes.data() + got, static_cast<std::size_t>(bytes.size() - got), got);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)

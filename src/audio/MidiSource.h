@@ -27,7 +27,7 @@ public:
     MidiSource(const MidiSource&) = delete;
     MidiSource& operator=(const MidiSource&) = delete;
 
-    QString open(const QByteArray& path) override;
+    QString open(const TrackFile& track) override;
     PcmFormat format() const override;
     std::int64_t lengthFrames() const override { return length_; }
     std::int64_t read(std::int16_t* out, std::int64_t frames) override;

@@ -12,7 +12,8 @@ DESTDIR="$WORK/staged" cmake --install "$TOVIX_BUILD_DIR" --prefix /usr/local >/
   fail "cmake --install with DESTDIR"
 [ -x "$WORK/staged/usr/local/bin/tovix" ] || fail "DESTDIR install has no bin/tovix"
 
-for f in bin/tovix lib/tovix/libtovix_audio.so lib/tovix/libtovix_midi.so share/applications/tovix.desktop \
+for f in bin/tovix lib/tovix/libtovix_audio.so lib/tovix/libtovix_ffmpeg.so lib/tovix/libtovix_midi.so \
+  share/applications/tovix.desktop \
   share/mime/packages/tovix.xml share/metainfo/org.tovix.Tovix.metainfo.xml \
   share/icons/hicolor/scalable/apps/tovix.svg; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"

@@ -13,11 +13,13 @@ namespace {
 
 class MediaSourcesTest : public ModuleSourcesFixture {
 protected:
-    // Opens `name` through the source the engine would use; the error text, or empty.
+    // Opens `name` through the sources the engine would try; the error text, or empty.
     QString open(const QString& name) {
-        source = name.endsWith(".mid") ? backends->newMidiSource(backends->standardSoundFonts())
-                                       : backends->newFfmpegSource();
-        return source->open(bytes(name));
+        QString error;
+        const audio::TrackFile file = audio::TrackFile::open(bytes(name), &error);
+        if (file.isOpen())
+            source = backends->openSource(file, backends->standardSoundFonts(), &error);
+        return error;
     }
 
     // Every frame to the end of the track.

@@ -36,9 +36,8 @@ protected:
     // The frames from the seek to `frame` until `until`, read in pieces as the engine does.
     std::vector<std::int16_t> seekAndRead(const QString& name, std::int64_t frame,
                                           std::int64_t until, std::int64_t playedFirst = 0) {
-        std::unique_ptr<audio::AudioSource> source =
-            backends->newMidiSource(backends->standardSoundFonts());
-        EXPECT_EQ(source->open(bytes(name)), QString());
+        std::unique_ptr<audio::AudioSource> source = newSource(audio::SourceKind::Midi);
+        EXPECT_EQ(openWith(*source, name), QString());
         std::vector<std::int16_t> played(static_cast<std::size_t>(2 * playedFirst));
         EXPECT_EQ(source->read(played.data(), playedFirst), playedFirst);
         EXPECT_TRUE(source->seek(frame));

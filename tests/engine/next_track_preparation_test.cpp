@@ -21,7 +21,7 @@ constexpr PcmFormat kFormat{44100, 2};
 class MemorySource final : public audio::AudioSource {
 public:
     explicit MemorySource(std::vector<std::int16_t> samples) : samples_(std::move(samples)) {}
-    QString open(const QByteArray&) override { return {}; }
+    QString open(const audio::TrackFile&) override { return {}; }
     PcmFormat format() const override { return kFormat; }
     std::int64_t lengthFrames() const override {
         return static_cast<std::int64_t>(samples_.size()) / kFormat.channels;

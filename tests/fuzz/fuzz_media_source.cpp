@@ -1,10 +1,13 @@
-// The media sources on arbitrary bytes, end to end: FFmpeg through our own file input and
-// source, or the MIDI reader, source, synthesizer and limiter. The first byte picks the path
-// (even: FFmpeg, odd: MIDI); the rest is the file. An opened file must give a sane format,
-// read within its contract, seek, and keep its length at or above what was read.
+// The media sources on arbitrary bytes, end to end: libmpg123, libsndfile or FFmpeg through our
+// own file input and sources, or the MIDI reader, source, synthesizer and limiter. The first
+// byte picks the source (its value modulo 4: MP3, WAV, FFmpeg, MIDI); the rest is the file, in
+// memory. An opened file must give a sane format, read within its contract, seek, and keep its
+// length at or above what was read.
 #include "audio/FfmpegSource.h"
 #include "audio/MidiSource.h"
 #include "audio/MidiSynth.h"
+#include "audio/Mpg123Source.h"
+#include "audio/SndfileSource.h"
 
 #include <QByteArray>
 #include <cstddef>
@@ -23,41 +26,41 @@ std::shared_ptr<audio::MidiSynth> synth(QString* error) {
     return loaded;
 }
 
-// The bytes as a file in memory, named by a path as the engine opens files.
-class MemoryFile {
-public:
-    MemoryFile(const std::uint8_t* data, std::size_t size)
-        : fd_(::memfd_create("fuzz-media", MFD_CLOEXEC)) {
-        std::size_t done = 0;
-        while (fd_ >= 0 && done < size) {
-            const ssize_t n = ::write(fd_, data + done, size - done);
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
+// The bytes as a track's file in memory.
+audio::TrackFile memoryFile(const std::uint8_t* data, std::size_t size) {
+    const int fd = ::memfd_create("fuzz-media", MFD_CLOEXEC);
+    std::size_t done = 0;
+    while (fd >= 0 && done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
     }
-    ~MemoryFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    QByteArray path() const { return "/proc/self/fd/" + QByteArray::number(fd_); }
-
-private:
-    int fd_;
-};
+    return {"fuzz-media", fd};
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
-    const MemoryFile file(data + 1, size - 1);
+    const audio::TrackFile file = memoryFile(data + 1, size - 1);
     std::unique_ptr<audio::AudioSource> source;
-    if (data[0] & 1)
-        source = std::make_unique<audio::MidiSource>(&synth);
-    else
+    switch (data[0] % 4) {
+    case 0:
+        source = std::make_unique<audio::Mpg123Source>();
+        break;
+    case 1:
+        source = std::make_unique<audio::SndfileSource>();
+        break;
+    case 2:
         source = std::make_unique<audio::FfmpegSource>();
-    if (!source->open(file.path()).isEmpty())
+        break;
+    default:
+        source = std::make_unique<audio::MidiSource>(&synth);
+        break;
+    }
+    if (!source->open(file).isEmpty())
         return 0;
 
     const audio::PcmFormat format = source->format();
