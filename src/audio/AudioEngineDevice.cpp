@@ -36,18 +36,7 @@ QString AudioEngineDevice::open(const QByteArray& path) {
         qCDebug(lcAudio).noquote() << text;
         return text;
     };
-    const audio::TrackFile file = audio::TrackFile::open(path, &error);
-    if (!file.isOpen())
-        return failure(error);
-    if (!backends_) {
-        backends_ = audio::loadAudioBackends(&error);
-        if (!backends_)
-            return failure(error);
-        if (options_.soundFonts.isEmpty())
-            options_.soundFonts = backends_->standardSoundFonts();
-    }
-    std::unique_ptr<audio::AudioSource> source =
-        backends_->openSource(file, options_.soundFonts, &error);
+    std::unique_ptr<audio::AudioSource> source = openSource(path, &error);
     if (!source)
         return failure(error);
 
@@ -153,12 +142,24 @@ void AudioEngineDevice::trackEnded(std::uint64_t trackId) {
         Qt::QueuedConnection);
 }
 
+std::unique_ptr<audio::AudioSource> AudioEngineDevice::openSource(const QByteArray& path,
+                                                                  QString* error) {
+    const audio::TrackFile file = audio::TrackFile::open(path, error);
+    if (!file.isOpen())
+        return nullptr;
+    if (!backends_) { // the first open, on the GUI thread: no playback thread runs yet
+        backends_ = audio::loadAudioBackends(error);
+        if (!backends_)
+            return nullptr;
+        if (options_.soundFonts.isEmpty())
+            options_.soundFonts = backends_->standardSoundFonts();
+    }
+    return backends_->openSource(file, options_.soundFonts, error);
+}
+
 std::unique_ptr<audio::AudioSource> AudioEngineDevice::openNext(const QByteArray& path) {
     QString error;
-    const audio::TrackFile file = audio::TrackFile::open(path, &error);
-    std::unique_ptr<audio::AudioSource> source;
-    if (backends_ && file.isOpen())
-        source = backends_->openSource(file, options_.soundFonts, &error);
+    std::unique_ptr<audio::AudioSource> source = openSource(path, &error);
     if (!source)
         qCDebug(lcAudio).noquote() << "the next file cannot be prepared:" << error;
     return source;

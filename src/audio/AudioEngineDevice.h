@@ -77,6 +77,10 @@ public:
     int unitsPerSecond() const { return unitsPerSecond_; }
 
 private:
+    // `path` opened once, without blocking, as the first source of audio::SourcesToTry that
+    // takes it; null with `error` set otherwise. Loads the engine's module at the first call
+    // (the GUI thread's first open). Any thread.
+    std::unique_ptr<audio::AudioSource> openSource(const QByteArray& path, QString* error);
     std::unique_ptr<audio::AudioSink> makeDefaultSink(const audio::PcmFormat& format,
                                                       std::optional<std::uint32_t> volume);
     // SessionHost: playback threads.
