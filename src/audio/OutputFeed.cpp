@@ -11,6 +11,15 @@ constexpr int kMaxChannels = 2;             // PcmFormat carries 1 or 2
 
 OutputFeed::OutputFeed() : chunk(static_cast<std::size_t>(kChunkFrames * kMaxChannels)) {}
 
+bool OutputFeed::attach(std::unique_ptr<AudioSink> newSink, const PcmFormat& newFormat) {
+    sink = std::move(newSink);
+    format = newFormat;
+    written = 0;
+    paused = true;
+    draining = false;
+    return sink != nullptr;
+}
+
 void OutputFeed::refill(AudioSource& source) {
     if (holding() || sourceEnded)
         return;

@@ -28,6 +28,9 @@ struct OutputFeed {
 
     OutputFeed();
 
+    // Takes `newSink` (started and paused, for `newFormat`) as the output, nothing written to
+    // it yet; false when it is null.
+    bool attach(std::unique_ptr<AudioSink> newSink, const PcmFormat& newFormat);
     bool holding() const { return pos < len; }
     // Forgets the block read and not yet written.
     void dropChunk() { pos = len = 0; }

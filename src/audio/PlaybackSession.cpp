@@ -238,13 +238,8 @@ bool PlaybackSession::ensureSink() {
     if (out_.sink && out_.format == want)
         return true;
     releaseSink(); // made for another track's format: it goes back, a fitting one comes
-    out_.sink = host_.takeSink(want);
-    if (!out_.sink)
+    if (!out_.attach(host_.takeSink(want), want))
         return false;
-    out_.format = want;
-    out_.written = 0;
-    out_.paused = true;
-    out_.draining = false;
     std::lock_guard lock(mutex_);
     qCDebug(lcAudio) << "track" << trackId_ << ": output" << out_.sink->name();
     useSinkLocked(out_.sink.get());

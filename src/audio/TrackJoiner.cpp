@@ -123,13 +123,8 @@ bool TrackJoiner::join(OutputFeed& out) {
     const PcmFormat next = next_->format();
     const bool same = next == out.format;
     if (!same) {
-        second_.sink = host_.takeSink(next);
-        if (!second_.sink)
+        if (!second_.attach(host_.takeSink(next), next))
             return false;
-        second_.format = next;
-        second_.written = 0;
-        second_.paused = true;
-        second_.draining = false;
         second_.sourceEnded = false;
         second_.dropChunk();
         // A few milliseconds of silence follow the last frame in the first output before it
