@@ -243,12 +243,12 @@ def first_track_heard(first_path: str, left) -> tuple:
             run_from, run_len = pos, 1
         last = pos
     replayed, covered, reached = 0, bytearray(len(source)), 0
-    for begin, length in stretches:
-        replayed += max(0, min(reached, begin + length) - begin)
-        covered[begin:begin + length] = b"\x01" * length
-        reached = max(reached, begin + length)
-    keyed = len(source) - KEY + 1
-    lost = keyed - sum(covered[:keyed])
+    for begin, keys in stretches:
+        end = begin + keys + KEY - 1  # the last key reaches that far
+        replayed += max(0, min(reached, end) - begin)
+        covered[begin:end] = b"\x01" * (end - begin)
+        reached = max(reached, end)
+    lost = len(source) - sum(covered)
     return 1000.0 * replayed / RATE, 1000.0 * lost / RATE
 
 

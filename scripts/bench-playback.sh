@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Playback measurements of two builds side by side, in one run, on a private PulseAudio with a
-# null sink and a virtual display: the silence at the join of two tracks (bench/track_joins.py),
+# null sink and a virtual display: the silence, overlap and clicks where tracks join and what a
+# late edit or a pause near a track's end replays, captured sample-exact (bench/track_joins.py),
 # what preparing a MIDI file as the next track costs the playing one (bench/next_track_prepare.py)
 # and the CPU, wake-ups and memory of the player while it plays an MP3 (bench/playback_cpu.py,
 # with FFmpeg's player as a reference).
