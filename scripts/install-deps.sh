@@ -7,8 +7,9 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config git ccache
   clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format
-  # Qt 6 (Widgets, DBus, Test) and its X11 platform plugin
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxkbcommon-x11-0
+  # Qt 6 (Widgets, DBus, Test), its X11 and Wayland platform plugins, and its translations
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxkbcommon-x11-0 qt6-wayland
+  qt6-translations-l10n
   fonts-liberation fonts-dejavu-core
   # decoding (MP3, WAV, then FFmpeg for the rest), MIDI synthesis and the General MIDI SoundFont
   libmpg123-dev libsndfile1-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
@@ -25,7 +26,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev ffmpeg procps
   # the desktop: validators of the installed files, the MIME database and GIO's view of it,
   # the Debian packaging (dpkg-shlibdeps), and a media-controls client for MPRIS2
-  desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev playerctl
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev playerctl lintian
+  # what screen readers use (AT-SPI, for the accessibility test), and a Wayland compositor
+  # with XWayland and screenshots, for the tests of the window on Wayland
+  at-spi2-core python3-pyatspi sway xwayland grim
 )
 
 missing=()

@@ -1,7 +1,9 @@
 // The program entry: the application object, its title, the main window, the message loop.
 #include "audio/AudioEngineDevice.h"
 #include "desktop/Accessibility.h"
+#include "desktop/CommandLineHelp.h"
 #include "desktop/DesktopServices.h"
+#include "desktop/QtTranslations.h"
 #include "framework/Application.h"
 #include "framework/StartupProbe.h"
 #include "main_window/Unit1.h"
@@ -19,12 +21,13 @@
 namespace {
 
 // Window placement needs screen coordinates, which native Wayland clients cannot use: run
-// through XWayland unless the user chose a platform.
+// through XWayland unless the user chose a platform, and natively on Wayland when no X server
+// answers at DISPLAY.
 void preferX11() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         !qEnvironmentVariableIsEmpty("DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     }
 }
 
@@ -44,10 +47,14 @@ QStringList pathArguments(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (PrintHelpIfAsked(argc, argv)) {
+        return 0;
+    }
     preferX11();
     const QStringList paths = pathArguments(argc, argv);
     int qtArgc = 1;
     Application app(qtArgc, argv);
+    LoadQtTranslations(app);
     Application::setApplicationName(QStringLiteral("Tovix v1.01"));
     Application::setDesktopFileName(QStringLiteral("tovix"));
 

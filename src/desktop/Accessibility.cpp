@@ -1,17 +1,23 @@
 #include "desktop/Accessibility.h"
 
 #include "framework/PictureButton.h"
+#include "main_window/Unit1.h"
+#include "playback/PlayOrder.h"
+#include "playlist/TListView.h"
+#include "widgets/StatusBar.h"
 #include "widgets/TSpeedButton.h"
 #include "widgets/TSpinEdit.h"
 #include "widgets/TTrackBar.h"
 #include "widgets/TYTrackBar.h"
-#include "main_window/Unit1.h"
-#include "playback/PlayOrder.h"
-#include "playlist/TListView.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,11 +53,17 @@ public:
 
     QVariant currentValue() const override { return percent(); }
     void setCurrentValue(const QVariant& value) override {
+        const double fraction = std::clamp(value.toDouble() / 100.0, 0.0, 1.0);
         if (auto* volume = qobject_cast<TTrackBar*>(widget())) {
-            const double fraction = value.toDouble() / 100.0;
             volume->SetPosition(
                 int(std::lround(fraction * (volume->maximum() - volume->minimum()))) +
                 volume->minimum());
+        } else if (auto* seek = qobject_cast<TYTrackBar*>(widget())) {
+            // A seek waits for the device and pumps: it runs once this call has returned.
+            const int position =
+                seek->Min() + int(std::llround(fraction * (qint64(seek->Max()) - seek->Min())));
+            QMetaObject::invokeMethod(
+                seek, [seek, position] { seek->MoveAsDragged(position); }, Qt::QueuedConnection);
         }
     }
     QVariant maximumValue() const override { return 100; }
@@ -82,7 +94,9 @@ private:
     }
 };
 
-// A picture that acts as a button; the mode button, whose caption is a single letter.
+// A picture that acts as a button; the mode button, whose caption is a single letter. Both
+// offer "Press", which does what a click does, once this call has returned (a handler may pump,
+// open a menu or a box).
 class AccessibleButton : public QAccessibleWidget {
 public:
     explicit AccessibleButton(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Button) {}
@@ -93,6 +107,31 @@ public:
         }
         return QAccessibleWidget::text(t);
     }
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (auto* speed = qobject_cast<TSpeedButton*>(widget())) {
+            QMetaObject::invokeMethod(speed, &TSpeedButton::Press, Qt::QueuedConnection);
+            return;
+        }
+        // A picture button: a left click in its middle, pressed and let go.
+        const QPointF middle = QRectF(widget()->rect()).center();
+        const QPointF global = widget()->mapToGlobal(middle);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held =
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QCoreApplication::postEvent(
+                widget(),
+                new QMouseEvent(type, middle, global, Qt::LeftButton, held, Qt::NoModifier));
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     QString modeName() const {
@@ -110,10 +149,120 @@ private:
     }
 };
 
+// One panel of the status bar (the track's length, the position, the time left): a text
+// with no widget of its own. Made and owned by the status bar's interface.
+class AccessibleStatusPanel : public QAccessibleInterface {
+public:
+    AccessibleStatusPanel(TStatusBar* bar, int index, QString title)
+        : bar_(bar), index_(index), title_(std::move(title)) {}
+
+    bool isValid() const override { return !bar_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(bar_.data());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        s.invisible = !bar_ || !bar_->isVisible();
+        return s;
+    }
+    QRect rect() const override {
+        if (!bar_) {
+            return {};
+        }
+        const QRect r = bar_->PanelTextRect(index_);
+        return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
+    }
+    // The text as shown ("Curr: 00:01:05"); the panel's title while it shows none.
+    QString text(QAccessible::Text t) const override {
+        const QString shown = bar_ ? bar_->PanelText(index_) : QString();
+        switch (t) {
+        case QAccessible::Name:
+            return shown.isEmpty() ? title_ : shown;
+        case QAccessible::Value:
+            return shown;
+        case QAccessible::Description:
+            return title_;
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+private:
+    QPointer<TStatusBar> bar_;
+    int index_;
+    QString title_;
+};
+
+// The status bar: its panels are its first children, then its widgets (the size grip).
+class AccessibleStatusBar : public QAccessibleWidget {
+public:
+    explicit AccessibleStatusBar(TStatusBar* bar) : QAccessibleWidget(bar, QAccessible::StatusBar) {
+        const QString titles[] = {QStringLiteral("Length"), QStringLiteral("Position"),
+                                  QStringLiteral("Time left")};
+        for (int i = 0; i < bar->PanelCount(); ++i) {
+            auto* panel = new AccessibleStatusPanel(
+                bar, i, i < int(std::size(titles)) ? titles[i] : QString());
+            QAccessible::registerAccessibleInterface(panel);
+            panels_.append(panel);
+        }
+    }
+    ~AccessibleStatusBar() override {
+        for (QAccessibleInterface* panel : panels_) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(panel));
+        }
+    }
+
+    int childCount() const override {
+        return int(panels_.size()) + QAccessibleWidget::childCount();
+    }
+    QAccessibleInterface* child(int index) const override {
+        if (index >= 0 && index < panels_.size()) {
+            return panels_.at(index);
+        }
+        return QAccessibleWidget::child(index - int(panels_.size()));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const qsizetype panel = panels_.indexOf(const_cast<QAccessibleInterface*>(child));
+        if (panel >= 0) {
+            return int(panel);
+        }
+        const int widgetIndex = QAccessibleWidget::indexOfChild(child);
+        return widgetIndex < 0 ? -1 : widgetIndex + int(panels_.size());
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (QAccessibleInterface* panel : panels_) {
+            if (panel->rect().contains(x, y)) {
+                return panel;
+            }
+        }
+        return QAccessibleWidget::childAt(x, y);
+    }
+
+private:
+    QList<QAccessibleInterface*> panels_;
+};
+
 QAccessibleInterface* accessibleFactory(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) {
         return nullptr;
+    }
+    if (className == QLatin1String("TForm1")) {
+        // The main window: a frame, as desktops expect a program's window to be.
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    }
+    if (auto* bar = qobject_cast<TStatusBar*>(widget);
+        bar != nullptr && className == QLatin1String("TStatusBar")) {
+        return new AccessibleStatusBar(bar);
     }
     if (className == QLatin1String("TTrackBar") || className == QLatin1String("TYTrackBar")) {
         return new AccessiblePercentSlider(widget);
@@ -143,8 +292,8 @@ void MakeAccessible(TForm1& form) {
     // Creating the controls (a slider's first value, a button's caption) may already have
     // made Qt's own interfaces for them; those are dropped, so that the next look comes here.
     for (QWidget* widget : std::initializer_list<QWidget*>{
-             form.ImPlay, form.ImPause, form.ImStop, form.ImRew, form.ImFF, form.ImPrev,
-             form.ImNext, form.BtnMode, form.TrackBar2, form.TrackBar1}) {
+             &form, form.ImPlay, form.ImPause, form.ImStop, form.ImRew, form.ImFF, form.ImPrev,
+             form.ImNext, form.BtnMode, form.TrackBar2, form.TrackBar1, form.StatusBar1}) {
         if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget)) {
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         }
@@ -165,7 +314,7 @@ void MakeAccessible(TForm1& form) {
              QStringLiteral("Selects the next row, and plays it during playback (key N)"));
     describe(form.BtnMode, QStringLiteral("Play mode"),
              QStringLiteral("Normal plays the list once, Loop starts it again, Random picks "
-                            "each track; click to choose"));
+                            "each track; click or press Space to choose"));
     describe(form.TrackBar2, QStringLiteral("Volume"),
              QStringLiteral("Output volume in 21 steps (keys U and D)"));
     describe(form.TrackBar1, QStringLiteral("Position"),
@@ -175,13 +324,16 @@ void MakeAccessible(TForm1& form) {
     describe(form.BitBtn1, QStringLiteral("File"), QStringLiteral("Adds media files to the list"));
     describe(form.BitBtn2, QStringLiteral("Exit"), QStringLiteral("Closes Tovix"));
     describe(form.SpinEdit1, QStringLiteral("Hours"),
-             QStringLiteral("Hours until the computer shuts down"));
+             QStringLiteral("Hours until the computer shuts down; Return starts the countdown"));
     describe(form.SpinEdit2, QStringLiteral("Minutes"),
-             QStringLiteral("Minutes until the computer shuts down"));
+             QStringLiteral("Minutes until the computer shuts down; Return starts the countdown"));
     describe(form.SpinEdit3, QStringLiteral("Seconds"),
-             QStringLiteral("Seconds until the computer shuts down"));
+             QStringLiteral("Seconds until the computer shuts down; Return starts the countdown"));
     describe(form.SpeedButton1, QStringLiteral("Enable shutdown countdown"),
-             QStringLiteral("Starts counting down; the computer shuts down at zero"));
+             QStringLiteral("Starts counting down; the computer shuts down at zero. The menu key "
+                            "offers Insert Total Duration"));
     describe(form.SpeedButton2, QStringLiteral("Disable shutdown countdown"),
-             QStringLiteral("Stops the countdown"));
+             QStringLiteral("Stops the countdown. The menu key offers Insert Total Duration"));
+    describe(form.StatusBar1, QStringLiteral("Status"),
+             QStringLiteral("The track's length, the position and the time left"));
 }

@@ -269,15 +269,15 @@ public:
     bool ExitWindowsWithPrivilege(int flags);
     // "Insert Total Duration" (src/playlist/TotalDurationHandlers.cpp).
     void InsertTotalDuration1Click();
-    // The countdown values: the field values read at arming, and its times in milliseconds
-    // on the monotonic clock (Clock::monotonicMs), which the local time never moves.
+    // The countdown values: the field values read at arming, and its times on the monotonic
+    // clock (Clock::monotonicUs), which the local time never moves.
     int ShutHours = 0;
     int ShutMinutes = 0;
     int ShutSeconds = 0;
-    qint64 ShutStart = 0;     // monotonic ms at arming
+    qint64 ShutStart = 0;     // monotonic µs at arming
     qint64 ShutDuration = 0;  // ms
-    qint64 ShutEnd = 0;       // monotonic ms at which it fires
-    qint64 ShutRemaining = 0; // ms left at the last tick
+    qint64 ShutEnd = 0;       // monotonic µs at which 0:00:00 is reached
+    qint64 ShutRemaining = 0; // µs left at the last tick
     bool ShutFired = false;   // reached 0:00:00, until Disable: no next track is prepared
     // ---- end of Handlers: shutdown -----------------------------------------------------------
 

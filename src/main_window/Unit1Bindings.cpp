@@ -1,9 +1,10 @@
 // Binds the handlers to the events of the window's controls, menus and timers. Every binding
 // goes through Bind(), so that an error escaping a handler reaches the error box.
-#include "widgets/TSpeedButton.h"
-#include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
+#include "widgets/TSpeedButton.h"
+#include "widgets/TSpinEdit.h"
+#include "widgets/TTrackBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +51,10 @@ void TForm1::BindHandlers() {
     // Shutdown countdown and total duration.
     Bind(SpeedButton1, &QToolButton::clicked, &TForm1::SpeedButton1Click);
     Bind(SpeedButton2, &QToolButton::clicked, &TForm1::SpeedButton2Click);
+    // Return in a field arms the countdown, as Enable does.
+    for (TSpinEdit* field : {SpinEdit1, SpinEdit2, SpinEdit3}) {
+        Bind(field, &TSpinEdit::Entered, &TForm1::SpeedButton1Click);
+    }
     Bind(Timer2, &QTimer::timeout, &TForm1::Timer2Timer);
     Bind(InsertTotalDuration1, &QAction::triggered, &TForm1::InsertTotalDuration1Click);
 

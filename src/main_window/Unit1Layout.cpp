@@ -2,16 +2,16 @@
 #include "framework/Colour.h"
 #include "framework/PictureButton.h"
 #include "framework/SkinPictures.h"
+#include "main_window/Unit1.h"
+#include "notices/Balloon.h"
+#include "playback/TMediaPlayer.h"
+#include "playlist/TListView.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TShape.h"
 #include "widgets/TSpeedButton.h"
 #include "widgets/TSpinEdit.h"
 #include "widgets/TTrackBar.h"
 #include "widgets/TYTrackBar.h"
-#include "main_window/Unit1.h"
-#include "notices/Balloon.h"
-#include "playback/TMediaPlayer.h"
-#include "playlist/TListView.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -149,18 +149,31 @@ void TForm1::CreateControls() {
     StatusBar1->setGeometry(0, 430, 296, 19);
     StatusBar1->SetPanelWidths({95, 95, 100});
 
-    // The keyboard focus cycle.
+    // The keyboard focus cycle. Enable, Disable and the mode button come last, so that the
+    // keyboard reaches them without changing the order of the others; a click gives them no
+    // focus. The group box, which holds the focus only once the countdown is armed, stands
+    // just before Enable: Tab goes on from it to Enable and Disable.
+    for (TSpeedButton* button : {SpeedButton1, SpeedButton2, BtnMode}) {
+        button->setFocusPolicy(Qt::TabFocus);
+    }
     setTabOrder(BitBtn1, ListView1);
     setTabOrder(ListView1, TrackBar2);
     setTabOrder(TrackBar2, BitBtn2);
     setTabOrder(BitBtn2, SpinEdit1);
     setTabOrder(SpinEdit1, SpinEdit2);
     setTabOrder(SpinEdit2, SpinEdit3);
+    setTabOrder(SpinEdit3, GroupBox1);
+    setTabOrder(GroupBox1, SpeedButton1);
+    setTabOrder(SpeedButton1, SpeedButton2);
+    setTabOrder(SpeedButton2, BtnMode);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     Timer2 = new QTimer(this);
     Timer2->setInterval(1000);
+    // The countdown's ticks never come early (a coarse timer may, by up to 5 %, and would then
+    // find the whole second still left and fire a tick late; src/shutdown/Countdown.h).
+    Timer2->setTimerType(Qt::PreciseTimer);
 
     // The hidden media player and the balloon notice component.
     MediaPlayer1 = new TMediaPlayer(*platform_.media, this);

@@ -68,6 +68,10 @@ void TForm1::CreateMenus() {
     BtnMode->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(BtnMode, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu2->popup(BtnMode->mapToGlobal(p)); });
+    // Pressed from the keyboard (Space, Return) or by a screen reader: the menu opens below
+    // the button, the pointer being anywhere.
+    connect(BtnMode, &TSpeedButton::KeyPress, this,
+            [this] { PopupMenu2->popup(BtnMode->mapToGlobal(QPoint(0, BtnMode->height()))); });
     connect(GroupBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu3->popup(GroupBox1->mapToGlobal(p)); });
 }

@@ -103,7 +103,12 @@ TBalloon::TBalloon(QObject* owner)
     pal.setColor(QPalette::Window, ColourToQColor(colours::clInfoBk));
     pal.setColor(QPalette::WindowText, ColourToQColor(colours::clWindowText));
     setPalette(pal);
-    setAutoFillBackground(true);
+    // The notice paints its shape itself, on a window whose pixels outside the shape are
+    // transparent, besides cutting the window to the shape (setMask in ShowAtPoint): a display
+    // that honours only one of the two (a compositor drawing the whole rectangle of a shaped
+    // window, an X server without one that ignores the transparency) shows the same notice.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSize(8);
     setFont(tahoma);
@@ -221,6 +226,10 @@ void TBalloon::KeepOnTop() {
 
 void TBalloon::PaintFrame() {
     QPainter painter(this);
+    const QColor background = palette().color(QPalette::Window);
+    for (const QRect& r : shape_) {
+        painter.fillRect(r, background);
+    }
     for (const QRect& r : balloon::Outline(shape_)) {
         painter.fillRect(r, Qt::black);
     }

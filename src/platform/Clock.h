@@ -6,9 +6,9 @@
 class Clock {
 public:
     virtual ~Clock() = default;
-    // Milliseconds on a clock that never jumps with the local time (it keeps counting while
+    // Microseconds on a clock that never jumps with the local time (it keeps counting while
     // the machine sleeps).
-    virtual std::int64_t monotonicMs() const = 0;
+    virtual std::int64_t monotonicUs() const = 0;
     // The local wall-clock time, to the millisecond.
     virtual QDateTime now() const = 0;
     // Blocks the calling thread for `ms` milliseconds.

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSpacerItem>
@@ -42,6 +43,13 @@ class PlacedMessageBox : public QMessageBox {
 public:
     PlacedMessageBox(Icon icon, const QString& text, StandardButtons buttons, QWidget* parent)
         : QMessageBox(icon, title(), text, buttons, parent) {
+        // A line the box cannot wrap at a blank (a long path) is wrapped here, within the
+        // width up to which the box grows before it wraps its text.
+        if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            const QRect screen = screenRect(parent);
+            const int width = screen.isValid() ? qMin(screen.width() / 2, 500) : 500;
+            setText(WrapLongLines(text, QFontMetrics(label->font()), width - 20));
+        }
         if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
             grid->addItem(new QSpacerItem(MessageBoxWidthForTitle(windowTitle()), 0,
                                           QSizePolicy::Fixed, QSizePolicy::Minimum),
@@ -114,6 +122,34 @@ QSize FileDialogStartSize(const QRect& available) {
     return wanted.boundedTo(available.size() * 9 / 10);
 }
 
+QString WrapLongLines(const QString& text, const QFontMetrics& metrics, int width) {
+    QStringList out;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) {
+            line.chop(1);
+        }
+        while (metrics.horizontalAdvance(line) > width && line.size() > 1) {
+            // The longest head that fits (at least one character).
+            qsizetype fits = 1;
+            while (fits < line.size() && metrics.horizontalAdvance(line.left(fits + 1)) <= width) {
+                ++fits;
+            }
+            qsizetype cut = fits;
+            for (qsizetype i = fits; i > 0; --i) {
+                const QChar c = line.at(i - 1);
+                if (c == QLatin1Char('/') || c == QLatin1Char(' ')) {
+                    cut = i;
+                    break;
+                }
+            }
+            out.append(line.left(cut));
+            line.remove(0, cut);
+        }
+        out.append(line);
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
 QStringList QtNameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList result;
@@ -154,15 +190,15 @@ int QtDialogs::runFileDialog(QFileDialog& dialog) {
     }
     dialog.resize(fileDialogSize_);
     dialog.setViewMode(QFileDialog::Detail);
-    // Sizes and types as wide as they are written, the date in the room left, so that they
-    // show whole; the names keep the width the user gives them.
+    // Sizes, types and dates as wide as they are written, so that they show whole; the names
+    // take the room left, so that a long name shows whole when it can.
     if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = files->header();
-        if (header->count() >= 3) {
-            header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-            header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+        header->setStretchLastSection(false);
+        for (int column = 1; column < header->count(); ++column) {
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
         }
-        header->setStretchLastSection(true);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
     }
     const NormalCursor normal;
     const int result = dialog.exec();

@@ -9,6 +9,7 @@
 #include <QSize>
 
 class QFileDialog;
+class QFontMetrics;
 
 class QtDialogs : public Dialogs {
 public:
@@ -32,6 +33,11 @@ private:
 int MessageBoxWidthForTitle(const QString& title);
 // The size of the first file dialog of a run on a screen whose free area is `available`.
 QSize FileDialogStartSize(const QRect& available);
+// `text` with every line that `metrics` draws wider than `width` broken into lines that fit:
+// after the last '/' or blank that keeps a piece within the width, or anywhere when there is
+// none (a long path in a message box shows whole instead of cut off). Lines end at "\n" or
+// "\r\n"; the result's line breaks are "\n".
+QString WrapLongLines(const QString& text, const QFontMetrics& metrics, int width);
 
 // "Media Files|*.mp3;*.wav|Any|*.*" as Qt name filters: "Media Files (*.mp3 *.wav)", "Any (*)";
 // a description that shows its patterns already keeps them once: "mp3 (*.mp3)".

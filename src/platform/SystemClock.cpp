@@ -3,11 +3,11 @@
 #include <QThread>
 #include <time.h>
 
-std::int64_t SystemClock::monotonicMs() const {
+std::int64_t SystemClock::monotonicUs() const {
     // CLOCK_BOOTTIME keeps counting while the machine sleeps and never follows the wall clock.
     timespec ts{};
     clock_gettime(CLOCK_BOOTTIME, &ts);
-    return std::int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return std::int64_t(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
 }
 
 QDateTime SystemClock::now() const {

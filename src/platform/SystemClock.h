@@ -7,7 +7,7 @@
 
 class SystemClock : public Clock {
 public:
-    std::int64_t monotonicMs() const override;
+    std::int64_t monotonicUs() const override;
     QDateTime now() const override;
     void sleepMs(int ms) override;
     void randomize() override;

@@ -15,10 +15,18 @@ int PlaylistModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant PlaylistModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) {
+    if (!index.isValid()) {
         return {};
     }
     const auto row = std::size_t(index.row());
+    if (role == Qt::ToolTipRole) {
+        // The whole path, which a long name's elided text leaves out.
+        return rows_.subItemCount(row) > 0 ? QFile::decodeName(rows_.subItem(row, 0).toByteArray())
+                                           : QFile::decodeName(rows_.caption(row).toByteArray());
+    }
+    if (role != Qt::DisplayRole) {
+        return {};
+    }
     if (index.column() == 0) {
         return QFile::decodeName(rows_.caption(row).toByteArray());
     }

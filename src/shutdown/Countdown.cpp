@@ -11,12 +11,12 @@ std::int64_t DurationMs(int hours, int minutes, int seconds) {
     return hours * kMsPerHour + minutes * kMsPerMinute + seconds * kMsPerSecond;
 }
 
-std::int64_t RemainingMs(std::int64_t deadlineMs, std::int64_t nowMs) {
-    return deadlineMs > nowMs ? deadlineMs - nowMs : 0;
+std::int64_t RemainingUs(std::int64_t deadlineUs, std::int64_t nowUs) {
+    return deadlineUs > nowUs ? deadlineUs - nowUs : 0;
 }
 
-Fields SplitRemaining(std::int64_t remainingMs) {
-    std::int64_t ms = remainingMs > 0 ? remainingMs % kMsPerDay : 0;
+Fields SplitRemaining(std::int64_t remainingUs) {
+    std::int64_t ms = remainingUs > 0 ? (remainingUs / kUsPerMs) % kMsPerDay : 0;
     Fields fields;
     fields.hours = int(ms / kMsPerHour);
     ms %= kMsPerHour;

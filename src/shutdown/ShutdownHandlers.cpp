@@ -52,10 +52,12 @@ void TForm1::SpeedButton1Click() {
     SpinEdit2->SetReadOnly(true);
     SpinEdit3->SetReadOnly(true);
 
-    ShutStart = platform_.clock->monotonicMs();
+    ShutStart = platform_.clock->monotonicUs();
     ShutDuration = countdown::DurationMs(ShutHours, ShutMinutes, ShutSeconds);
-    ShutEnd = ShutStart + ShutDuration;
+    ShutEnd = ShutStart + ShutDuration * countdown::kUsPerMs;
     moveFocusTo(GroupBox1);
+    // Started after ShutStart was taken, and precise (Unit1Layout.cpp): no tick comes before a
+    // whole number of seconds from arming has passed (Countdown.h).
     Timer2->start();
     Shape1->show();
 }
@@ -75,7 +77,7 @@ void TForm1::SpeedButton2Click() {
 
 void TForm1::Timer2Timer() {
     // A tick that comes late (a busy thread, a sleeping machine) simply finds less time left.
-    ShutRemaining = countdown::RemainingMs(ShutEnd, platform_.clock->monotonicMs());
+    ShutRemaining = countdown::RemainingUs(ShutEnd, platform_.clock->monotonicUs());
     const countdown::Fields left = countdown::SplitRemaining(ShutRemaining);
     SpinEdit1->SetValue(left.hours);
     SpinEdit2->SetValue(left.minutes);

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMetaMethod>
 #include <QProxyStyle>
 #include <QStyleOptionSpinBox>
 
@@ -117,8 +118,12 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        Refuse();
         event->accept();
+        if (isSignalConnected(QMetaMethod::fromSignal(&TSpinEdit::Entered))) {
+            Q_EMIT Entered();
+        } else {
+            Refuse();
+        }
         return;
     case Qt::Key_Delete:
         if (m_readOnly) {

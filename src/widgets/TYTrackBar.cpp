@@ -41,6 +41,13 @@ void TYTrackBar::SetPosition(int value) {
     repaint();
 }
 
+void TYTrackBar::MoveAsDragged(int position) {
+    const int y = height() / 2;
+    Q_EMIT MouseDown(Qt::LeftButton, Qt::NoModifier, ThumbCentre(), y);
+    SetPosition(position);
+    Q_EMIT MouseUp(Qt::LeftButton, Qt::NoModifier, ThumbCentre(), y);
+}
+
 void TYTrackBar::SetThumbColor(const QColor& colour) {
     m_thumbColor = colour;
     update();

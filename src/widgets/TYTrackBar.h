@@ -17,6 +17,8 @@
 //   MouseMove, then Change, on every pointer move while a drag is under way (also when the
 //              position did not change);
 //   MouseUp    after the bar has ended the drag and repainted itself.
+// MoveAsDragged moves the thumb as a drag would, for those who set a value rather than drag
+// (screen readers): MouseDown, the new Position, MouseUp.
 #include <QColor>
 #include <QWidget>
 
@@ -39,6 +41,9 @@ public:
     void SetGageColor(const QColor& colour);
     int ThumbWidth() const { return m_thumbWidth; }
     void SetThumbWidth(int value);
+    // Raises MouseDown on the thumb, sets Position (clamped), raises MouseUp there: what the
+    // user's drag of the thumb to `position` reports.
+    void MoveAsDragged(int position);
 
     int LeftMargin() const { return m_leftMargin; }
     int RightMargin() const { return m_rightMargin; }

@@ -26,23 +26,18 @@ desktop-file-validate "$prefix/share/applications/tovix.desktop" || fail "deskto
 appstreamcli validate --no-net "$prefix/share/metainfo/org.tovix.Tovix.metainfo.xml" ||
   fail "appstreamcli validate"
 
-# The playlist type, as file managers and file dialogs see it (GIO reads the database that
-# update-mime-database builds), by name and, for a file without the extension, by content.
-update-mime-database "$prefix/share/mime" || fail "update-mime-database"
-printf 'TPF0\x0bTListView\x00' >"$WORK/list.tvx"
-cp "$WORK/list.tvx" "$WORK/list-without-extension"
-for f in list.tvx list-without-extension; do
-  type=$(XDG_DATA_DIRS="$prefix/share:/usr/share" XDG_DATA_HOME="$WORK/data" \
-    gio info -a standard::content-type "$WORK/$f" | sed -n 's/.*standard::content-type: //p')
-  [ "$type" = application/x-tovix-playlist ] || fail "$f is seen as '$type'"
-done
-
 # The installed binary plays, with the module from lib/tovix/.
 ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=20" -ac 2 "$WORK/tone.wav" ||
   fail "could not make tone.wav"
 QT_LOGGING_RULES="tovix.audio.debug=true" "$prefix/bin/tovix" "$WORK/tone.wav" 2>"$WORK/log" &
 pid=$!
 window=$(wait_for_window 20 "$pid") || fail "no window appeared"
+# Task bars group the window with its launcher: its class is the desktop file's
+# StartupWMClass.
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\(.*\)"$/\1/p')
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/tovix.desktop")
+[ -n "$wm_class" ] && [ "$wm_class" = "$startup_class" ] ||
+  fail "WM_CLASS class '$wm_class', desktop file '$startup_class'"
 deadline=$((SECONDS + 20))
 until [ "$(xdotool getwindowname "$window" 2>/dev/null)" = tone.wav ]; do
   [ $SECONDS -lt $deadline ] || fail "the installed binary did not play: $(cat "$WORK/log")"
@@ -59,4 +54,16 @@ wait_for_exit 20 "$pid" || { kill "$pid"; fail "the program did not end"; }
   fail "the files are not in $XDG_CONFIG_HOME/tovix"
 [ "$(stat -c %a "$XDG_CONFIG_HOME/tovix")" = 700 ] || fail "the folder is not private"
 [ ! -e "$prefix/bin/Tovix.ini" ] || fail "the settings were written beside the installed binary"
+
+# The playlist type, as file managers and file dialogs see it (GIO reads the database that
+# update-mime-database builds), by name and, for a file without the extension, by content:
+# the session file the program has just written is a playlist like any it saves.
+update-mime-database "$prefix/share/mime" || fail "update-mime-database"
+cp "$XDG_CONFIG_HOME/tovix/loadlast.tvx" "$WORK/list.tvx"
+cp "$WORK/list.tvx" "$WORK/list-without-extension"
+for f in list.tvx list-without-extension; do
+  type=$(XDG_DATA_DIRS="$prefix/share:/usr/share" XDG_DATA_HOME="$WORK/data" \
+    gio info -a standard::content-type "$WORK/$f" | sed -n 's/.*standard::content-type: //p')
+  [ "$type" = application/x-tovix-playlist ] || fail "$f is seen as '$type'"
+done
 echo ok

@@ -41,36 +41,39 @@ TEST(Countdown, DurationRefusesTimesOutsideADay) {
 }
 
 TEST(Countdown, RemainingNeverGoesBelowZero) {
-    EXPECT_EQ(countdown::RemainingMs(10'000, 6'000), 4'000);
-    EXPECT_EQ(countdown::RemainingMs(10'000, 10'000), 0);
+    EXPECT_EQ(countdown::RemainingUs(10'000'000, 6'000'000), 4'000'000);
+    EXPECT_EQ(countdown::RemainingUs(10'000'000, 10'000'000), 0);
     // A tick long after the end (the machine slept) finds nothing left.
-    EXPECT_EQ(countdown::RemainingMs(10'000, 3'610'000), 0);
+    EXPECT_EQ(countdown::RemainingUs(10'000'000, 3'610'000'000), 0);
 }
 
 TEST(Countdown, FieldsDropTheFractionOfASecond) {
+    constexpr std::int64_t ms = 1000; // microseconds
     const struct {
-        std::int64_t ms;
+        std::int64_t us;
         Fields shown;
     } cases[] = {
         {0, {0, 0, 0}},
-        {999, {0, 0, 0}}, // less than a whole second left: fires
-        {1000, {0, 0, 1}},
-        {3990, {0, 0, 3}},
-        {59'999, {0, 0, 59}},
-        {60'000, {0, 1, 0}},
-        {3'599'999, {0, 59, 59}},
-        {3'600'000, {1, 0, 0}},
-        {86'399'999, {23, 59, 59}},
-        {86'400'000 + 5'000, {0, 0, 5}}, // whole days are dropped
+        {999 * ms, {0, 0, 0}},      // less than a whole second left: fires
+        {1000 * ms - 1, {0, 0, 0}}, // a tick a microsecond late
+        {1000 * ms, {0, 0, 1}},
+        {3990 * ms, {0, 0, 3}},
+        {5000 * ms - 1, {0, 0, 4}},
+        {59'999 * ms, {0, 0, 59}},
+        {60'000 * ms, {0, 1, 0}},
+        {3'599'999 * ms, {0, 59, 59}},
+        {3'600'000 * ms, {1, 0, 0}},
+        {86'399'999 * ms, {23, 59, 59}},
+        {(86'400'000 + 5'000) * ms, {0, 0, 5}}, // whole days are dropped
         {-1, {0, 0, 0}},
-        {-86'400'000, {0, 0, 0}},
+        {-86'400'000 * ms, {0, 0, 0}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.ms);
-        EXPECT_EQ(countdown::SplitRemaining(c.ms), c.shown);
+        SCOPED_TRACE(c.us);
+        EXPECT_EQ(countdown::SplitRemaining(c.us), c.shown);
     }
-    EXPECT_TRUE(countdown::SplitRemaining(999).isZero());
-    EXPECT_FALSE(countdown::SplitRemaining(1000).isZero());
+    EXPECT_TRUE(countdown::SplitRemaining(1000 * ms - 1).isZero());
+    EXPECT_FALSE(countdown::SplitRemaining(1000 * ms).isZero());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
@@ -102,6 +103,54 @@ TEST(QtDialogs, MessageBoxesOpenCentredAndWideEnoughForTheirTitle) {
         QFontMetrics(QApplication::font()).horizontalAdvance(QApplication::applicationName()) + 80);
 }
 
+TEST(QtDialogs, AMessageWithAVeryLongPathIsWrappedToShowWhole) {
+    QtDialogs dialogs;
+    QWidget window;
+    window.resize(296, 449);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString path = QStringLiteral("/home/user/") + QString(120, QLatin1Char('m')) +
+                         QStringLiteral("/a folder/") + QString(150, QLatin1Char('w')) +
+                         QStringLiteral(".mp3");
+    QStringList lines;
+    QWidget* shown = nullptr;
+    WhileUp([&](QWidget* box) {
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        lines = label->text().split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+            EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(line), label->width())
+                << line.toStdString();
+        }
+        EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
+        shown = box;
+    });
+    dialogs.showMessage(&window, QStringLiteral("File not found:\r\n") + path);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_GT(lines.size(), 3);
+    EXPECT_EQ(lines.first(), QStringLiteral("File not found:"));
+    EXPECT_EQ(lines.mid(1).join(QString()), path);       // every character, in order
+    EXPECT_TRUE(lines.at(1).endsWith(QLatin1Char('/'))); // broken after a folder's name
+}
+
+TEST(QtDialogs, WrappingBreaksAfterASlashOrABlankElseAnywhere) {
+    const QFontMetrics metrics(QApplication::font());
+    const int width = metrics.horizontalAdvance(QStringLiteral("ab/cd efgh/"));
+    EXPECT_EQ(WrapLongLines(QStringLiteral("short\r\nab/cd efgh/ijklmnop"), metrics, width),
+              QStringLiteral("short\nab/cd efgh/\nijklmnop"));
+    EXPECT_EQ(WrapLongLines(QStringLiteral("ab/cd efghijklm"), metrics, width),
+              QStringLiteral("ab/cd \nefghijklm"));
+    // No place to break: anywhere, each piece as long as fits.
+    const QString run(40, QLatin1Char('w'));
+    const QStringList pieces = WrapLongLines(run, metrics, width).split(QLatin1Char('\n'));
+    EXPECT_GT(pieces.size(), 2);
+    EXPECT_EQ(pieces.join(QString()), run);
+    for (const QString& piece : pieces) {
+        EXPECT_LE(metrics.horizontalAdvance(piece), width);
+    }
+    EXPECT_GT(metrics.horizontalAdvance(pieces.first() + QLatin1Char('w')), width);
+}
+
 TEST(QtDialogs, FileDialogsShowNamesSizesAndTypesWholeAndKeepTheirSize) {
     QtDialogs dialogs;
     QWidget window;
@@ -112,8 +161,10 @@ TEST(QtDialogs, FileDialogsShowNamesSizesAndTypesWholeAndKeepTheirSize) {
     EXPECT_GE(start.width(), 640);
 
     QTemporaryDir folder;
+    const QString name = QStringLiteral("A track with a name of fifty characters long.wav");
+    ASSERT_EQ(name.size(), 50);
     {
-        QFile track(folder.filePath(QStringLiteral("a track with a long enough name.wav")));
+        QFile track(folder.filePath(name));
         ASSERT_TRUE(track.open(QIODevice::WriteOnly));
         track.write(QByteArray(176'400, '\0'));
     }
@@ -141,6 +192,8 @@ TEST(QtDialogs, FileDialogsShowNamesSizesAndTypesWholeAndKeepTheirSize) {
         const int lastRight = header->sectionViewportPosition(3) + header->sectionSize(3);
         EXPECT_LE(lastRight, files->viewport()->width()) << "the columns run out of the view";
         EXPECT_GE(header->sectionSize(0), 200);
+        // The names have the room the other columns leave: a 50-character name shows whole.
+        EXPECT_GT(header->sectionSize(0), QFontMetrics(files->font()).horizontalAdvance(name) + 20);
         const QString date =
             QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
         EXPECT_GT(header->sectionSize(3), QFontMetrics(files->font()).horizontalAdvance(date));

@@ -1,13 +1,14 @@
 // The shutdown countdown on a controllable clock: Enable, Disable, the tick, the power-off
 // request (always the fake power control: nothing here can power the machine off).
 #include "TestPlatform.h"
+#include "main_window/Unit1.h"
+#include "notices/Balloon.h"
+#include "platform/SystemClock.h"
+#include "shutdown/Countdown.h"
 #include "support/ShowAndActivate.h"
 #include "widgets/TShape.h"
 #include "widgets/TSpeedButton.h"
 #include "widgets/TSpinEdit.h"
-#include "main_window/Unit1.h"
-#include "notices/Balloon.h"
-#include "shutdown/Countdown.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -108,6 +109,22 @@ TEST_F(ShutdownCountdown, TheTimerItselfDrivesTheTick) {
     tp.clock.advance(1000);
     QTRY_COMPARE_WITH_TIMEOUT(power.powerOffCalls, 1, 5000);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Time up"));
+}
+
+// On the real clock and timer: the ticks never come before a whole second from arming has
+// passed, so 0:00:02 armed reaches 0:00:00 (less than a second left) at the first tick, and
+// 0:00:05 would at the fourth.
+TEST_F(ShutdownCountdown, OnTheRealClockTheFirstTickOfTwoSecondsFires) {
+    SystemClock realClock;
+    tp.platform.clock = &realClock;
+    form = std::make_unique<TForm1>(tp.platform);
+    ASSERT_TRUE(ShowAndActivate(*form));
+    QList<countdown::Fields> ticks;
+    QObject::connect(form->Timer2, &QTimer::timeout, form.get(), [&] { ticks.append(shown()); });
+    setFields(0, 0, 2);
+    enable();
+    QTRY_COMPARE_WITH_TIMEOUT(power.powerOffCalls, 1, 10000);
+    EXPECT_EQ(ticks, QList<countdown::Fields>{(countdown::Fields{0, 0, 0})});
 }
 
 TEST_F(ShutdownCountdown, ZeroConfirmedFiresWithinTwoTicks) {
