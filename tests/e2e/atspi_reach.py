@@ -7,6 +7,7 @@
   atspi_reach.py press PID NAME     runs the "Press" action of the button named NAME
   atspi_reach.py set PID NAME VALUE writes the value of the control named NAME
   atspi_reach.py value PID NAME     prints the value of the control named NAME
+  atspi_reach.py focus PID          prints the name of the control that has the focus
   atspi_reach.py names PID ROLE     prints the names of the program's controls of ROLE
                                     ("push button", "label"...), one a line, in every window
 
@@ -109,6 +110,13 @@ def main():
         find(app, sys.argv[3]).queryValue().currentValue = float(sys.argv[4])
     elif command == "value":
         print(int(find(app, sys.argv[3]).queryValue().currentValue))
+    elif command == "focus":
+        for node in walk(app):
+            # A list's current row keeps its own focused state: the control is what counts.
+            if node.getState().contains(pyatspi.STATE_FOCUSED) and node.getRoleName() not in (
+                    "table cell", "list item", "tree item", "table row"):
+                print(node.name or node.getRoleName())
+                break
     elif command == "names":
         for node in walk(app):
             if node.getRoleName() == sys.argv[3] and node.name:

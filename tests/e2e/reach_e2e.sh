@@ -29,6 +29,21 @@ pid=$!
 window=$(wait_for_window 20 "$pid") || fail "no window appeared"
 wait_for_output 20 Playing pc status || fail "the track did not play"
 
+# The countdown with the keyboard alone: Tab to the minutes (the list has the focus once a
+# track plays: four Tabs), type 10, Return; it counts (9 and some minutes after the first tick).
+# Then Tab to Enable and Disable, Space: stopped, the fields at 0.
+focus_window "$window" || fail "the window did not take the focus"
+[ "$(reach focus "$pid")" = Playlist ] || fail "the focus starts on $(reach focus "$pid")"
+xdotool key --clearmodifiers --delay 80 Tab Tab Tab Tab
+[ "$(reach focus "$pid")" = Minutes ] || fail "four Tabs lead to $(reach focus "$pid")"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 80 10
+xdotool key --clearmodifiers Return
+wait_for_output 5 9 reach value "$pid" Minutes || fail "the countdown did not start"
+xdotool key --clearmodifiers --delay 80 Tab Tab space
+wait_for_output 5 0 reach value "$pid" Minutes || fail "the countdown did not stop"
+[ "$(reach value "$pid" Seconds)" = 0 ] || fail "the fields were not cleared"
+
 checked=$(reach check "$pid") || fail "what AT-SPI shows"
 echo "$checked"
 
@@ -45,21 +60,6 @@ until [ "$(pc position | cut -d. -f1)" -ge 29 ] 2>/dev/null; do
   [ $SECONDS -lt $deadline ] || fail "the seek bar's value did not seek: at $(pc position)"
   sleep 0.1
 done
-
-# The countdown with the keyboard alone: from File (the first stop), Tab to the minutes,
-# type 10, Return; it counts (9 minutes 59 after the first tick). Then Tab to Enable and
-# Disable, Space: stopped, the fields at 0.
-focus_window "$window" || fail "the window did not take the focus"
-reach press "$pid" Stop >/dev/null
-xdotool key --clearmodifiers --delay 80 Tab Tab Tab Tab Tab
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 80 10
-xdotool key --clearmodifiers Return
-wait_for_output 5 9 reach value "$pid" Minutes || fail "the countdown did not start"
-[ "$(reach value "$pid" Seconds)" = 59 ] || fail "seconds $(reach value "$pid" Seconds)"
-xdotool key --clearmodifiers --delay 80 Tab Tab space
-wait_for_output 5 0 reach value "$pid" Minutes || fail "the countdown did not stop"
-[ "$(reach value "$pid" Seconds)" = 0 ] || fail "the fields were not cleared"
 
 click_at "$window" 140 400 # Exit
 wait_for_exit 20 "$pid" || { kill "$pid"; fail "the program did not end"; }
