@@ -142,6 +142,20 @@ TEST_F(AddTracks, MediaFilesBecomeRowsWithTheirAbsolutePath) {
     EXPECT_EQ(VisibleNotices(), 0);
 }
 
+TEST_F(AddTracks, ALongNameIsElidedAndItsRowTellsTheFullPath) {
+    const QByteArray name = "A very long name of a track that does not fit into the list.mp3";
+    make(name);
+    form->FileToListView(root + '/' + name);
+    ASSERT_EQ(list->Count(), 1);
+    const QModelIndex cell = list->model()->index(0, 0);
+    EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), QFile::decodeName(root + '/' + name));
+    EXPECT_EQ(list->textElideMode(), Qt::ElideRight);
+    // The name's column ends inside the list's visible width: the text is cut with "…" there.
+    EXPECT_LE(list->visualRect(cell).right(), list->viewport()->width());
+    EXPECT_GT(list->fontMetrics().horizontalAdvance(QFile::decodeName(name)),
+              list->visualRect(cell).width());
+}
+
 TEST_F(AddTracks, RelativePathsAndLinkedFoldersResolveToAbsolutePaths) {
     make("real/");
     ASSERT_EQ(::symlink((root + "/real").constData(), (root + "/alias").constData()), 0);
