@@ -114,8 +114,9 @@ int MessageBoxWidthForTitle(const QString& boxTitle) {
 }
 
 QSize FileDialogStartSize(const QRect& available) {
-    // Wide enough for the places list and the name, size, type and date columns.
-    const QSize wanted(820, 500);
+    // Wide enough for the places list, the size, type and date columns and a name of some 50
+    // characters.
+    const QSize wanted(920, 520);
     if (!available.isValid()) {
         return wanted;
     }

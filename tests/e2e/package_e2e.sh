@@ -17,11 +17,12 @@ ddeb="$out/tovix-dbgsym_1.01_amd64.ddeb"
 
 tree="$WORK/tree"
 dpkg-deb -x "$deb" "$tree"
+symbols=$(dpkg-deb -c "$ddeb")
 for f in usr/bin/tovix usr/lib/tovix/libtovix_audio.so usr/lib/tovix/libtovix_midi.so; do
   file "$tree/$f" | grep -q ', stripped' || fail "$f is not stripped: $(file "$tree/$f")"
   id=$(readelf -n "$tree/$f" | sed -n 's/.*Build ID: //p')
   [ -n "$id" ] || fail "$f has no build id"
-  dpkg-deb -c "$ddeb" | grep -q "usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ||
+  grep -q "usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" <<<"$symbols" ||
     fail "the debug symbols of $f are not in the -dbgsym package"
 done
 for f in usr/share/doc/tovix/copyright usr/share/doc/tovix/changelog.gz \
@@ -29,8 +30,8 @@ for f in usr/share/doc/tovix/copyright usr/share/doc/tovix/changelog.gz \
   [ -f "$tree/$f" ] || fail "not in the package: $f"
 done
 dpkg-deb -e "$deb" "$WORK/control"
-! grep -qs ldconfig "$WORK/control/postinst" "$WORK/control/postrm" ||
-  fail "a maintainer script runs ldconfig"
+! cat "$WORK/control/postinst" "$WORK/control/postrm" 2>/dev/null | grep -v '^ *#' |
+  grep -q ldconfig || fail "a maintainer script runs ldconfig"
 ! grep -qs ldconfig "$WORK/control/triggers" || fail "the package activates ldconfig"
 man --warnings -l "$tree/usr/share/man/man1/tovix.1.gz" 2>"$WORK/man.err" >/dev/null ||
   fail "man: $(cat "$WORK/man.err")"
