@@ -18,7 +18,9 @@ ddeb="$out/tovix-dbgsym_1.01_amd64.ddeb"
 tree="$WORK/tree"
 dpkg-deb -x "$deb" "$tree"
 symbols=$(dpkg-deb -c "$ddeb")
-for f in usr/bin/tovix usr/lib/tovix/libtovix_audio.so usr/lib/tovix/libtovix_midi.so; do
+modules=$(cd "$tree" && ls usr/lib/tovix/*.so)
+[ -n "$modules" ] || fail "no modules in usr/lib/tovix"
+for f in usr/bin/tovix $modules; do
   file "$tree/$f" | grep -q ', stripped' || fail "$f is not stripped: $(file "$tree/$f")"
   id=$(readelf -n "$tree/$f" | sed -n 's/.*Build ID: //p')
   [ -n "$id" ] || fail "$f has no build id"
