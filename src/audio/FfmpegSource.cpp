@@ -222,8 +222,7 @@ bool FfmpegSource::rewindDemuxer(std::int64_t frame) {
 }
 
 bool FfmpegSource::seek(std::int64_t frame) {
-    frame = std::clamp<std::int64_t>(frame, 0, length_);
-    input_.clearLimitHit();
+    frame = startSeek(frame);
     avio_->error = 0; // what a limit hit left in the context
     pending_.clear();
     pendingPos_ = 0;
@@ -258,11 +257,7 @@ std::int64_t FfmpegSource::read(std::int16_t* out, std::int64_t frames) {
         pendingPos_ += static_cast<std::size_t>(take) * channels;
         done += take;
     }
-    position_ += done;
-    // The length follows what the file really holds: never less than what was read, and,
-    // when it was only an estimate, exactly where the sound ended.
-    if (position_ > length_ || (done < frames && lengthEstimated_ && !input_.limitHit()))
-        length_ = position_;
+    countRead(done, frames);
     return done;
 }
 

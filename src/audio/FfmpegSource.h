@@ -13,8 +13,7 @@
 // ends after 16 MB of input.
 // The length comes from the header, else from the bit rate and the size (an estimate that
 // grows when the sound runs on past it, and becomes exact at the end of the track).
-#include "audio/AudioSource.h"
-#include "audio/FileInput.h"
+#include "audio/FileSource.h"
 
 #include <vector>
 
@@ -27,7 +26,7 @@ struct SwrContext;
 
 namespace audio {
 
-class FfmpegSource final : public AudioSource {
+class FfmpegSource final : public FileSource {
 public:
     FfmpegSource();
     ~FfmpegSource() override;
@@ -35,8 +34,6 @@ public:
     FfmpegSource& operator=(const FfmpegSource&) = delete;
 
     QString open(const TrackFile& file) override;
-    PcmFormat format() const override { return format_; }
-    std::int64_t lengthFrames() const override { return length_; }
     std::int64_t read(std::int16_t* out, std::int64_t frames) override;
     bool seek(std::int64_t frame) override;
 
@@ -52,7 +49,6 @@ private:
     bool setUpResampler(const AVFrame* frame);
     std::int64_t framePosition(const AVFrame* frame) const;
 
-    FileInput input_;             // outlives fmt_, which reads through it
     AVIOContext* avio_ = nullptr; // FFmpeg's view of input_
     AVFormatContext* fmt_ = nullptr;
     AVCodecContext* dec_ = nullptr;
@@ -64,11 +60,7 @@ private:
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
     int stream_ = -1;
-    std::int64_t startPts_ = 0; // the stream's first timestamp, in its time base
-    PcmFormat format_{0, 0};    // known once the first frame is decoded
-    std::int64_t length_ = 0;   // frames
-    bool lengthEstimated_ = false;
-    std::int64_t position_ = 0;    // frames: where the next read() starts
+    std::int64_t startPts_ = 0;    // the stream's first timestamp, in its time base
     std::int64_t packetsSent_ = 0; // packets of our stream given to the decoder
 
     std::vector<std::int16_t> pending_; // decoded samples not read yet

@@ -211,17 +211,12 @@ std::int64_t Mpg123Source::read(std::int16_t* out, std::int64_t frames) {
             ended_ = true; // MPG123_DONE at the end, or the file cannot be read further
         }
     }
-    position_ += done;
-    // The length follows what the file really holds: never less than what was read, and,
-    // when it was only an estimate, exactly where the sound ended.
-    if (position_ > length_ || (done < frames && lengthEstimated_ && !input_.limitHit()))
-        length_ = position_;
+    countRead(done, frames);
     return done;
 }
 
 bool Mpg123Source::seek(std::int64_t frame) {
-    frame = std::clamp<std::int64_t>(frame, 0, length_);
-    input_.clearLimitHit();
+    frame = startSeek(frame);
     ended_ = mpg123_seek(mpg_, frame, SEEK_SET) < 0;
     if (ended_) {
         qCDebug(lcAudio) << "mpg123 source: cannot seek to frame" << frame;

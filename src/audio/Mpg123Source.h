@@ -12,8 +12,7 @@
 // the frames' headers within the open's time bound; a file too large to scan in time gets an
 // estimate from its size, which grows when the sound runs on past it and becomes exact at the
 // end of the track. Seeks land on the exact frame. A stream of no sound ends after 16 MB.
-#include "audio/AudioSource.h"
-#include "audio/FileInput.h"
+#include "audio/FileSource.h"
 
 #include <sys/types.h>
 
@@ -21,7 +20,7 @@ struct mpg123_handle_struct;
 
 namespace audio {
 
-class Mpg123Source final : public AudioSource {
+class Mpg123Source final : public FileSource {
 public:
     Mpg123Source() = default;
     ~Mpg123Source() override;
@@ -29,8 +28,6 @@ public:
     Mpg123Source& operator=(const Mpg123Source&) = delete;
 
     QString open(const TrackFile& file) override;
-    PcmFormat format() const override { return format_; }
-    std::int64_t lengthFrames() const override { return length_; }
     std::int64_t read(std::int16_t* out, std::int64_t frames) override;
     bool seek(std::int64_t frame) override;
 
@@ -42,15 +39,10 @@ private:
     static ssize_t readStream(void* self, void* buffer, size_t size);
     static off_t seekStream(void* self, off_t offset, int whence);
 
-    FileInput input_; // outlives mpg_, which reads through it
-    mpg123_handle_struct* mpg_ = nullptr;
+    mpg123_handle_struct* mpg_ = nullptr; // reads through input_
     std::int64_t start_ = 0;     // bytes: where the MPEG stream starts (the tags before it skipped)
     bool countedFrames_ = false; // its first frame is a header that counts the frames
-    PcmFormat format_{0, 0};
-    std::int64_t length_ = 0; // frames
-    bool lengthEstimated_ = false;
-    std::int64_t position_ = 0; // frames: where the next read() starts
-    bool ended_ = false;        // the stream cannot give more until the next seek
+    bool ended_ = false;         // the stream cannot give more until the next seek
 };
 
 } // namespace audio

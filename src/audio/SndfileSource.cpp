@@ -234,15 +234,12 @@ std::int64_t SndfileSource::read(std::int16_t* out, std::int64_t frames) {
                 break;
         }
     }
-    position_ += done;
-    if (position_ > length_)
-        length_ = position_;
+    countRead(done, frames);
     return done;
 }
 
 bool SndfileSource::seek(std::int64_t frame) {
-    frame = std::clamp<std::int64_t>(frame, 0, length_);
-    input_.clearLimitHit();
+    frame = startSeek(frame);
     failed_ = sf_seek(file_, frame, SEEK_SET) < 0;
     if (failed_) {
         qCDebug(lcAudio) << "sndfile source: cannot seek to frame" << frame;

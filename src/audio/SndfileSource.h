@@ -8,8 +8,7 @@
 // right). It refuses a file that is no WAV, and a WAV whose rate it would have to convert; the
 // next source then tries it. The length is the header's (clamped to the file's size), exact;
 // a data chunk whose size a recorder never wrote (0) holds the rest of the file.
-#include "audio/AudioSource.h"
-#include "audio/FileInput.h"
+#include "audio/FileSource.h"
 
 #include <vector>
 
@@ -17,7 +16,7 @@ struct sf_private_tag;
 
 namespace audio {
 
-class SndfileSource final : public AudioSource {
+class SndfileSource final : public FileSource {
 public:
     SndfileSource() = default;
     ~SndfileSource() override;
@@ -25,8 +24,6 @@ public:
     SndfileSource& operator=(const SndfileSource&) = delete;
 
     QString open(const TrackFile& file) override;
-    PcmFormat format() const override { return format_; }
-    std::int64_t lengthFrames() const override { return length_; }
     std::int64_t read(std::int16_t* out, std::int64_t frames) override;
     bool seek(std::int64_t frame) override;
 
@@ -44,13 +41,9 @@ private:
     // mono and stereo, else into left and right by the channel map.
     void setUpMix(int channels);
 
-    FileInput input_; // outlives file_, which reads through it
-    sf_private_tag* file_ = nullptr;
+    sf_private_tag* file_ = nullptr; // reads through input_
     int fileChannels_ = 0;
-    PcmFormat format_{0, 0};
-    std::int64_t length_ = 0;   // frames
-    std::int64_t position_ = 0; // frames: where the next read() starts
-    bool failed_ = false;       // a seek failed: reads give nothing until the next one
+    bool failed_ = false; // a seek failed: reads give nothing until the next one
     // For each file channel, its gain into each output channel; empty: read as 16-bit samples
     // straight away.
     std::vector<float> gains_;
