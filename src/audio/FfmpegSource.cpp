@@ -7,6 +7,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavformat/avio.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
@@ -30,10 +31,18 @@ QString avError(int code) {
     return QString::fromUtf8(text);
 }
 
-// FFmpeg talks on stderr by default; send what matters to our debug category instead.
-void routeFfmpegLog() {
+// A file's header may claim a block of any size (a tag of 800 MB in a file of 50 bytes), and
+// FFmpeg reserves what a header claims before it reads it. No single block of FFmpeg's may be
+// larger than this, so such a claim refuses the file instead of reserving the memory; the
+// largest real block of an audio file, an embedded picture, is far below it.
+constexpr std::size_t kMaxFfmpegBlockBytes = 128 * 1024 * 1024;
+
+// Once per process: FFmpeg's block limit, and its messages (on stderr by default) sent to our
+// debug category instead.
+void setUpFfmpeg() {
     static std::once_flag once;
     std::call_once(once, [] {
+        av_max_alloc(kMaxFfmpegBlockBytes);
         av_log_set_callback([](void* avcl, int level, const char* fmt, va_list args) {
             if (level > AV_LOG_WARNING || !lcAudio().isDebugEnabled())
                 return;
@@ -78,7 +87,7 @@ std::int64_t FfmpegSource::seekInput(void* opaque, std::int64_t offset, int when
 }
 
 QString FfmpegSource::open(const TrackFile& file) {
-    routeFfmpegLog();
+    setUpFfmpeg();
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
     fmt_ = avformat_alloc_context();
