@@ -66,6 +66,11 @@ public:
     // Moves to the next item; false at the end of the track (endTick() then tells where).
     bool next();
     std::int64_t endTick() const { return lastTick_; }
+    // The first byte the cursor may still read: its item's, when that is a sysex body not yet
+    // taken, else the next item's; the end once the track has ended.
+    const std::uint8_t* needed() const {
+        return ended_ ? end_ : kind == Kind::Sysex ? std::min(body, p_) : p_;
+    }
 
     Kind kind = Kind::Channel;
     std::int64_t tick = 0;
@@ -178,6 +183,61 @@ QByteArrayView unwrapRmid(QByteArrayView bytes) {
 
 } // namespace
 
+MidiEvent MidiEventList::operator[](std::size_t index) const {
+    const Page& page = pages_[index / kPageEvents];
+    const std::size_t at = page.start + index % kPageEvents;
+    if (page.whole)
+        return whole_[at];
+    const Packed& p = packed_[at];
+    const std::uint64_t bits = std::uint64_t{p.word[0]} | (std::uint64_t{p.word[1]} << 16) |
+                               (std::uint64_t{p.word[2]} << 32);
+    const auto kind = static_cast<std::uint8_t>((bits >> 27) & 0x7F);
+    MidiEvent ev{};
+    ev.micros = page.firstMicros + (bits & kMaxOffset);
+    ev.status = kind < 112 ? 0x80 + kind : 0xF0;
+    ev.data1 = (bits >> 34) & 0x7F;
+    ev.data2 = (bits >> 41) & 0x7F;
+    return ev;
+}
+
+void MidiEventList::reserve(std::size_t count) {
+    packed_.reserve(count);
+    pages_.reserve(count / kPageEvents + 1);
+}
+
+void MidiEventList::unpackLastPage() {
+    Page& page = pages_.back();
+    const std::size_t first = (pages_.size() - 1) * kPageEvents;
+    const auto start = static_cast<std::uint32_t>(whole_.size());
+    for (std::size_t i = 0; i < lastPageSize_; ++i)
+        whole_.push_back((*this)[first + i]);
+    packed_.resize(page.start);
+    page.start = start;
+    page.whole = true;
+}
+
+void MidiEventList::push_back(const MidiEvent& event) {
+    if (lastPageSize_ == kPageEvents) {
+        pages_.push_back({event.micros, 0, false});
+        pages_.back().start = static_cast<std::uint32_t>(packed_.size());
+        lastPageSize_ = 0;
+    }
+    Page& page = pages_.back();
+    const std::uint64_t offset = event.micros - page.firstMicros;
+    if (!page.whole && offset > kMaxOffset)
+        unpackLastPage();
+    ++lastPageSize_;
+    if (page.whole) {
+        whole_.push_back(event);
+        return;
+    }
+    const std::uint64_t kind = event.status == 0xF0 ? 112 : event.status - 0x80u;
+    const std::uint64_t bits = offset | (kind << 27) | (std::uint64_t{event.data1 & 0x7Fu} << 34) |
+                               (std::uint64_t{event.data2 & 0x7Fu} << 41);
+    packed_.push_back({{static_cast<std::uint16_t>(bits), static_cast<std::uint16_t>(bits >> 16),
+                        static_cast<std::uint16_t>(bits >> 32)}});
+}
+
 MidiTempoMap MidiTempoMap::forQuarterNotes(int ticksPerQuarter) {
     MidiTempoMap map;
     map.ticksPerQuarter_ = std::max(1, ticksPerQuarter);
@@ -244,7 +304,7 @@ std::int64_t MidiTempoMap::microsToTick(std::int64_t micros) const {
     return saturate(s.tick + span / s.num);
 }
 
-MidiParseResult parseMidiFile(QByteArrayView bytes) {
+MidiParseResult parseMidiFile(QByteArrayView bytes, const MidiBytesDone& release) {
     MidiParseResult result;
     if (bytes.size() > kMaxMidiFileBytes) {
         result.error = QStringLiteral("the MIDI file is too large");
@@ -311,8 +371,8 @@ MidiParseResult parseMidiFile(QByteArrayView bytes) {
     // goes: an event's time depends only on tempo changes at earlier ticks, which have been
     // read by then. The room reserved is what the file could hold at most (two bytes an
     // event); memory the song does not fill is never touched.
-    song.events.reserve(std::min<std::size_t>(static_cast<std::size_t>(bytes.size()) / 2 + 1,
-                                              kMaxMidiEvents + 1));
+    song.events.reserve(
+        std::min<std::size_t>(static_cast<std::size_t>(bytes.size()) / 2 + 1, kMaxMidiEvents + 1));
     std::vector<TrackCursor> cursors;
     cursors.reserve(tracks.size());
     using Next = std::pair<std::int64_t, std::size_t>; // tick, track
@@ -324,6 +384,24 @@ MidiParseResult parseMidiFile(QByteArrayView bytes) {
         else
             song.lengthTicks = std::max(song.lengthTicks, cursors.back().endTick());
     }
+    // The bytes of each track before this were given to `release`.
+    std::vector<const std::uint8_t*> doneTo;
+    doneTo.reserve(tracks.size());
+    for (const auto& track : tracks)
+        doneTo.push_back(track.first);
+    // Gives `release` what each track has read since, in steps of at least 64 KiB (all of an
+    // ended track), so that its calls stay few.
+    constexpr std::ptrdiff_t kReleaseStep = 64 * 1024;
+    const auto releaseRead = [&] {
+        for (std::size_t i = 0; i < cursors.size(); ++i) {
+            const std::uint8_t* upTo = cursors[i].needed();
+            if (upTo - doneTo[i] >= kReleaseStep ||
+                (upTo == tracks[i].second && upTo > doneTo[i])) {
+                release(doneTo[i], upTo);
+                doneTo[i] = upTo;
+            }
+        }
+    };
     std::size_t segment = 0;
     std::size_t tempoChanges = 0;
     std::int64_t tick = -1;
@@ -366,6 +444,8 @@ MidiParseResult parseMidiFile(QByteArrayView bytes) {
                 ++song.noteCount;
         }
         song.events.push_back(ev);
+        if (release && song.events.size() % 65536 == 0)
+            releaseRead();
         return true;
     };
     bool reading = true;

@@ -4,23 +4,27 @@
 // status, sysex and meta events, the tempo map (or SMPTE time), and plain files as well as files
 // wrapped in a RIFF "RMID" chunk.
 //
-// Memory: the file's bytes while it is read, then 8 bytes an event (MidiEvent); the limits are
-// below. Reading is two passes over the bytes: the first counts the events and gathers the
-// tempo map, the second stores every event once, already at its time.
+// Memory: the file's bytes while they are read (the caller may let go of the bytes the reading
+// is done with as it goes, see parseMidiFile), then about 6 bytes an event (MidiEventList);
+// the limits are below. Reading is one pass over every track at once, which stores every event
+// once, already at its time.
 //
 // Damaged files are read as far as they make sense: a chunk length that runs past the end of the
 // file is cut at the end, a track that breaks off (bad byte, missing End of Track) ends there.
 // Only a file without a usable header is refused.
 #include <QByteArrayView>
 #include <QString>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 namespace audio {
 
-// One event the synthesizer plays, at an absolute time. Eight bytes: a long song holds
-// millions of them.
+// One event the synthesizer plays, at an absolute time, as a song's list hands it out.
 struct MidiEvent {
     std::uint64_t micros : 40; // microseconds from the start, by the tempo map (a day fits)
     std::uint64_t status : 8;  // 0x80..0xEF: channel message; 0xF0: system exclusive
@@ -68,12 +72,89 @@ private:
     std::vector<Segment> segments_; // in tick order, never empty
 };
 
+// A song's events in time order, packed: a long song holds millions of them. They are kept
+// in pages of 256 events; a page stores the time of its first event, and each event in 6
+// bytes (its time from there to 134 s, its status and two 7-bit data bytes). A page whose
+// events spread over more than 134 s, which only a sparse song has, keeps them whole (8 bytes
+// each). An event is read back by its number in constant time, or by an iterator.
+class MidiEventList {
+public:
+    static constexpr std::size_t kPageEvents = 256;
+
+    std::size_t size() const { return pages_.size() * kPageEvents - (kPageEvents - lastPageSize_); }
+    bool empty() const { return pages_.empty(); }
+    MidiEvent operator[](std::size_t index) const;
+    MidiEvent back() const { return (*this)[size() - 1]; }
+
+    // Adds an event at the end: its time is never before the last one's, its data bytes are
+    // below 0x80 and its status is a channel message's (0x80..0xEF) or 0xF0.
+    void push_back(const MidiEvent& event);
+    // Room for `count` events in packed pages; memory they do not fill is never touched.
+    void reserve(std::size_t count);
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = MidiEvent;
+        using difference_type = std::ptrdiff_t;
+        using reference = MidiEvent;
+        using pointer = void;
+
+        const_iterator() = default;
+        const_iterator(const MidiEventList* list, std::size_t index) : list_(list), index_(index) {}
+        MidiEvent operator*() const { return (*list_)[index_]; }
+        MidiEvent operator[](difference_type n) const { return (*list_)[index_ + n]; }
+        const_iterator& operator++() { return ++index_, *this; }
+        const_iterator operator++(int) { return {list_, index_++}; }
+        const_iterator& operator--() { return --index_, *this; }
+        const_iterator operator--(int) { return {list_, index_--}; }
+        const_iterator& operator+=(difference_type n) { return index_ += n, *this; }
+        const_iterator& operator-=(difference_type n) { return index_ -= n, *this; }
+        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const_iterator a, const_iterator b) {
+            return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+        }
+        friend bool operator==(const_iterator a, const_iterator b) { return a.index_ == b.index_; }
+        friend auto operator<=>(const_iterator a, const_iterator b) {
+            return a.index_ <=> b.index_;
+        }
+
+    private:
+        const MidiEventList* list_ = nullptr;
+        std::size_t index_ = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    // Bits 0..26: the time from the page's first event, in microseconds; 27..33: the status
+    // (0x80..0xEF as 0..111, 0xF0 as 112); 34..40: data1; 41..47: data2.
+    struct Packed {
+        std::uint16_t word[3];
+    };
+    static constexpr std::uint64_t kMaxOffset = (std::uint64_t{1} << 27) - 1;
+    struct Page {
+        std::uint64_t firstMicros = 0;
+        std::uint32_t start = 0; // its first event in packed_, or in whole_
+        bool whole = false;      // kept whole in whole_
+    };
+    // Packs the last page again when an event spreads it beyond kMaxOffset (it moves whole).
+    void unpackLastPage();
+
+    std::vector<Page> pages_;
+    std::vector<Packed> packed_;
+    std::vector<MidiEvent> whole_;
+    std::size_t lastPageSize_ = kPageEvents; // events in the last page (full when none)
+};
+
 struct MidiSong {
     int format = 0;
     int trackCount = 0;
     MidiTempoMap tempo = MidiTempoMap::forQuarterNotes(96);
-    std::vector<MidiEvent> events; // by time; events of one tick keep track order, then file order
-    std::vector<MidiSysex> sysex;  // one per 0xF0 event, in the order of events
+    MidiEventList events;         // by time; events of one tick keep track order, then file order
+    std::vector<MidiSysex> sysex; // one per 0xF0 event, in the order of events
     std::vector<std::uint8_t> sysexData;
     std::int64_t lengthTicks = 0;  // the end of the longest track
     std::int64_t lengthMicros = 0; // its time
@@ -88,13 +169,17 @@ struct MidiParseResult {
 // The limits of what Tovix plays; a file beyond one is refused with a text that says which.
 // Files above this size are refused rather than read into memory.
 inline constexpr qsizetype kMaxMidiFileBytes = 32 * 1024 * 1024;
-// At most this many events (notes, controllers, sysex ...): 8 bytes each in memory.
+// At most this many events (notes, controllers, sysex ...): about 6 bytes each in memory.
 inline constexpr std::size_t kMaxMidiEvents = 16'000'000;
 // At most this many tempo changes.
 inline constexpr std::size_t kMaxMidiTempoChanges = 1'000'000;
 // A song longer than this is cut here (absurd tempos or delta times).
 inline constexpr std::int64_t kMaxMidiMicros = std::int64_t{24} * 3600 * 1000000;
 
-MidiParseResult parseMidiFile(QByteArrayView bytes);
+// Reads a song from the file's bytes. `release`, when given, is told of ranges of `bytes` that
+// the reading is done with, as it goes, so that the caller can let go of them (a long file's
+// bytes and its events are never all in memory at once); those bytes are never read again.
+using MidiBytesDone = std::function<void(const std::uint8_t* from, const std::uint8_t* to)>;
+MidiParseResult parseMidiFile(QByteArrayView bytes, const MidiBytesDone& release = {});
 
 } // namespace audio

@@ -11,8 +11,10 @@
 #include <fcntl.h>
 #include <fluidsynth.h>
 #include <memory>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace audio {
@@ -24,6 +26,48 @@ struct FileDescriptor {
     ~FileDescriptor() {
         if (fd >= 0)
             ::close(fd);
+    }
+};
+
+// A file's bytes in pages of their own (not the heap), so that those the reading is done with
+// go back to the system at once.
+struct FileBytes {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t mapped = 0;
+
+    FileBytes() = default;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(FileBytes&& other) noexcept {
+        std::swap(data, other.data);
+        std::swap(size, other.size);
+        std::swap(mapped, other.mapped);
+        return *this;
+    }
+    ~FileBytes() {
+        if (mapped > 0)
+            ::munmap(data, mapped);
+    }
+    bool allocate(std::size_t bytes) {
+        mapped = std::max<std::size_t>(bytes, 1);
+        void* p =
+            ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            mapped = 0;
+            return false;
+        }
+        data = static_cast<char*>(p);
+        size = bytes;
+        return true;
+    }
+    // Hands back the whole pages inside [from, to).
+    void release(const std::uint8_t* from, const std::uint8_t* to) {
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const std::uintptr_t first =
+            (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+        const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(to) / page * page;
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
     }
 };
 
@@ -160,8 +204,9 @@ PcmFormat MidiSource::format() const {
 }
 
 QString MidiSource::open(const TrackFile& track) {
-    // The bytes are needed only while they are read; the song keeps 8 bytes an event.
-    QByteArray bytes;
+    // The bytes go into memory of their own, whose pages are handed back as the reading is
+    // done with them, so that a long file's bytes and its events are never all held at once.
+    FileBytes bytes;
     {
         const FileDescriptor file{track.duplicate()};
         const int fd = file.fd;
@@ -174,11 +219,13 @@ QString MidiSource::open(const TrackFile& track) {
         if (st.st_size > kMaxMidiFileBytes)
             return QStringLiteral("the MIDI file is too large (more than %1 MB)")
                 .arg(kMaxMidiFileBytes / (1024 * 1024));
-        bytes.resize(static_cast<qsizetype>(st.st_size));
-        qsizetype got = 0;
-        while (got < bytes.size()) {
+        if (!bytes.allocate(static_cast<std::size_t>(st.st_size)))
+            return QStringLiteral("it cannot be read (%1)")
+                .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        std::size_t got = 0;
+        while (got < bytes.size) {
             const ssize_t n =
-                ::pread(fd, bytes.data() + got, static_cast<std::size_t>(bytes.size() - got), got);
+                ::pread(fd, bytes.data + got, bytes.size - got, static_cast<off_t>(got));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -186,11 +233,13 @@ QString MidiSource::open(const TrackFile& track) {
                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
             if (n == 0)
                 break; // cut short meanwhile: what is there is read
-            got += n;
+            got += static_cast<std::size_t>(n);
         }
-        bytes.truncate(got);
+        bytes.size = got;
     }
-    MidiParseResult parsed = parseMidiFile(bytes);
+    MidiParseResult parsed = parseMidiFile(
+        QByteArrayView(bytes.data, static_cast<qsizetype>(bytes.size)),
+        [&bytes](const std::uint8_t* from, const std::uint8_t* to) { bytes.release(from, to); });
     bytes = {};
     if (!parsed.song)
         return parsed.error;

@@ -4,7 +4,10 @@
 #include "engine/AudioTestFiles.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <vector>
 
 using audio::MidiSong;
 using audio::MidiTempoMap;
@@ -184,6 +187,109 @@ QByteArray eventsAtOnce(std::size_t count, const QByteArray& first, const QByteA
     char length[4];
     qToBigEndian(std::uint32_t(track.size()), length);
     return file.append(length, 4).append(track);
+}
+
+// A song of three tracks with every kind of item: notes whose gaps grow from none to 25 s
+// (pages of packed events, and sparse ones kept whole), sysex bodies and tempo changes, over
+// more than a few of the reader's steps of released bytes.
+QByteArray mixedSong() {
+    MidiWriter w(1, 96);
+    w.track();
+    for (int i = 0; i < 400; ++i)
+        w.tempo(96, std::uint32_t(400000 + i * 1000));
+    w.endOfTrack(0);
+    w.track();
+    // A chord of 30,000 notes, then a sysex that waits (its body unread) while the next track
+    // plays its first 40,000 events: the reader lets go of bytes on either side of it.
+    for (int i = 0; i < 30'000; ++i)
+        w.note(0, 0, 60, 1);
+    w.event(100, QByteArray("\xF0\x05\x7E\x7F\x09\x01\xF7", 7));
+    for (int i = 0; i < 120'000; ++i) {
+        // Half the notes come after a sysex at their tick, which waits for the other
+        // tracks' earlier events with its body unread.
+        const std::uint32_t gap = i < 119'000 ? std::uint32_t(i % 3) : 3000;
+        if (i % 2 == 0)
+            w.event(gap, QByteArray("\xF0\x05\x7E\x7F\x09\x01\xF7", 7));
+        w.note(i % 2 == 0 ? 0 : gap, i % 16, 40 + i % 50, 1 + i % 127);
+    }
+    w.endOfTrack(0);
+    w.track();
+    for (int i = 0; i < 80'000; ++i)
+        w.event(i < 40'000 ? 0 : std::uint32_t(i % 5),
+                QByteArray("\xB3\x07", 2).append(char(i % 128)));
+    w.endOfTrack(0);
+    return w.build();
+}
+
+TEST(MidiFile, BytesLetGoAsTheReadingGoesGiveTheSameSong) {
+    QByteArray bytes = mixedSong();
+    const MidiSong plain = parse(bytes);
+    ASSERT_EQ(plain.events.size(), 30'001u + 120'000u + 60'000u + 80'000u);
+
+    // Each range handed back lies in the file and is handed back once; it is overwritten at
+    // once, so a reader that looked at it again would read nonsense.
+    auto* const first = reinterpret_cast<std::uint8_t*>(bytes.data());
+    std::vector<bool> released(std::size_t(bytes.size()), false);
+    std::size_t releasedBytes = 0;
+    audio::MidiParseResult r =
+        audio::parseMidiFile(bytes, [&](const std::uint8_t* from, const std::uint8_t* to) {
+            ASSERT_LE(first, from);
+            ASSERT_LT(from, to);
+            ASSERT_LE(to, first + bytes.size());
+            for (const std::uint8_t* p = from; p < to; ++p) {
+                ASSERT_FALSE(released[std::size_t(p - first)]);
+                released[std::size_t(p - first)] = true;
+                first[p - first] = 0xFF;
+            }
+            releasedBytes += std::size_t(to - from);
+        });
+    ASSERT_TRUE(r.song) << r.error.toStdString();
+    EXPECT_GT(releasedBytes, std::size_t(bytes.size()) / 2);
+
+    const MidiSong& song = *r.song;
+    ASSERT_EQ(song.events.size(), plain.events.size());
+    for (std::size_t i = 0; i < song.events.size(); ++i) {
+        const audio::MidiEvent a = song.events[i], b = plain.events[i];
+        ASSERT_EQ(std::tuple(std::uint64_t(a.micros), int(a.status), int(a.data1), int(a.data2)),
+                  std::tuple(std::uint64_t(b.micros), int(b.status), int(b.data1), int(b.data2)))
+            << i;
+    }
+    EXPECT_EQ(song.sysexData, plain.sysexData);
+    EXPECT_EQ(song.lengthMicros, plain.lengthMicros);
+}
+
+TEST(MidiEventList, KeepsEveryEventExactlyWhetherPackedOrWhole) {
+    // Times from dense (one page in a millisecond) to sparse (a page over hours), and every
+    // status and data value.
+    std::vector<audio::MidiEvent> given;
+    std::uint64_t micros = 0;
+    for (std::size_t i = 0; i < 5000; ++i) {
+        micros += i < 1000 ? i % 2 : i < 3000 ? 700'001 : 60'000'000;
+        audio::MidiEvent ev{};
+        ev.micros = micros;
+        ev.status = i % 113 == 112 ? 0xF0 : 0x80 + i % 112;
+        ev.data1 = ev.status == 0xF0 ? 0 : i % 128;
+        ev.data2 = ev.status == 0xF0 ? 0 : (i * 7) % 128;
+        given.push_back(ev);
+    }
+    audio::MidiEventList list;
+    list.reserve(100);
+    for (const audio::MidiEvent& ev : given)
+        list.push_back(ev);
+    ASSERT_EQ(list.size(), given.size());
+    std::size_t i = 0;
+    for (const audio::MidiEvent ev : list) {
+        ASSERT_EQ(std::uint64_t(ev.micros), std::uint64_t(given[i].micros)) << i;
+        ASSERT_EQ(ev.status, given[i].status) << i;
+        ASSERT_EQ(ev.data1, given[i].data1) << i;
+        ASSERT_EQ(ev.data2, given[i].data2) << i;
+        ++i;
+    }
+    // Found by halving, as a seek finds its target.
+    const auto at = std::partition_point(list.begin(), list.end(), [&](const audio::MidiEvent& ev) {
+        return ev.micros < given[4000].micros;
+    });
+    EXPECT_EQ(at - list.begin(), 4000);
 }
 
 TEST(MidiFile, FilesBeyondItsLimitsAreRefusedWithTheLimitNamed) {
