@@ -10,11 +10,34 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTreeView>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
+
+// Each dialog makes its icons afresh (the style's standard icons on its buttons, the icons of
+// the places and the files), and Qt keeps the pixmaps drawn from them in its pixmap cache under
+// keys of those icons, which no later dialog asks for: each dialog left about 25 KB behind,
+// until the cache held its 10 MB (the window grew by 19 MB over 500 Open Playlist). Declared
+// before its dialog, so that it runs once the dialog is gone: the cache is emptied (the style
+// draws again the few pixmaps the main window needs) and the memory freed goes back to the
+// system.
+struct DialogLeftovers {
+    DialogLeftovers() = default;
+    DialogLeftovers(const DialogLeftovers&) = delete;
+    DialogLeftovers& operator=(const DialogLeftovers&) = delete;
+    ~DialogLeftovers() {
+        QPixmapCache::clear();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+};
 
 QString title() {
     return QApplication::applicationName();
@@ -69,6 +92,7 @@ protected:
 
 QMessageBox::StandardButton runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                    QMessageBox::StandardButtons buttons) {
+    const DialogLeftovers leftovers;
     PlacedMessageBox box(icon, text, buttons, parent);
     const NormalCursor normal;
     return QMessageBox::StandardButton(box.exec());
@@ -208,6 +232,7 @@ int QtDialogs::runFileDialog(QFileDialog& dialog) {
 }
 
 QStringList QtDialogs::openFiles(QWidget* parent, FileDialogRequest& request) {
+    const DialogLeftovers leftovers;
     QFileDialog dialog(parent);
     prepare(dialog, request);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -221,6 +246,7 @@ QStringList QtDialogs::openFiles(QWidget* parent, FileDialogRequest& request) {
 }
 
 QString QtDialogs::openFile(QWidget* parent, FileDialogRequest& request) {
+    const DialogLeftovers leftovers;
     QFileDialog dialog(parent);
     prepare(dialog, request);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -233,6 +259,7 @@ QString QtDialogs::openFile(QWidget* parent, FileDialogRequest& request) {
 }
 
 QString QtDialogs::saveFile(QWidget* parent, FileDialogRequest& request) {
+    const DialogLeftovers leftovers;
     QFileDialog dialog(parent);
     prepare(dialog, request);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -246,6 +273,7 @@ QString QtDialogs::saveFile(QWidget* parent, FileDialogRequest& request) {
 
 QString QtDialogs::chooseDirectory(QWidget* parent, const QString& caption,
                                    const QString& startDirectory) {
+    const DialogLeftovers leftovers;
     QFileDialog dialog(parent, caption, startDirectory);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -257,6 +285,7 @@ QString QtDialogs::chooseDirectory(QWidget* parent, const QString& caption,
 }
 
 std::optional<QColor> QtDialogs::chooseColour(QWidget* parent, const QColor& initial) {
+    const DialogLeftovers leftovers;
     QColorDialog dialog(initial, parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     const NormalCursor normal;
