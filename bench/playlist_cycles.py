@@ -67,7 +67,8 @@ def make_playlist(folder: str, work: str, rows: int) -> str:
     proc = subprocess.Popen([exe, *paths], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_until(lambda: bool(xdo("search", "--onlyvisible", "--pid", str(proc.pid))), 30)
     window = xdo("search", "--onlyvisible", "--pid", str(proc.pid)).split("\n")[0]
-    time.sleep(2)  # the arguments are added once the window is active
+    # The arguments are added once the window is active, then the first one plays.
+    wait_until(lambda: xdo("getwindowname", window) == os.path.basename(paths[0]), 60)
     close(window, proc)
     playlist = os.path.join(work, "cycle.tvx")
     os.replace(os.path.join(run, "loadlast.tvx"), playlist)

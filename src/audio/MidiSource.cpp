@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fluidsynth.h>
 #include <memory>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +71,42 @@ struct FileBytes {
             ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
     }
 };
+
+// Songs in memory by the file they were read from. A file opened again while its song is held
+// shares it (the next track is the one that plays, as in the Loop mode with one row): a long
+// song's events are held once. Opens come from the window's thread and the playback thread.
+struct SongKey {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    friend bool operator==(const SongKey&, const SongKey&) = default;
+};
+
+class SongShelf {
+public:
+    std::shared_ptr<const MidiSong> find(const SongKey& key) {
+        std::lock_guard lock(mutex_);
+        for (const auto& [k, song] : songs_)
+            if (k == key)
+                return song.lock();
+        return nullptr;
+    }
+    void keep(const SongKey& key, const std::shared_ptr<const MidiSong>& song) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(songs_, [&](const auto& entry) {
+            return entry.second.expired() || entry.first == key;
+        });
+        songs_.emplace_back(key, song);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<SongKey, std::weak_ptr<const MidiSong>>> songs_;
+};
+
+SongShelf shelf;
 
 } // namespace
 
@@ -207,6 +244,7 @@ QString MidiSource::open(const TrackFile& track) {
     // The bytes go into memory of their own, whose pages are handed back as the reading is
     // done with them, so that a long file's bytes and its events are never all held at once.
     FileBytes bytes;
+    SongKey key;
     {
         const FileDescriptor file{track.duplicate()};
         const int fd = file.fd;
@@ -219,6 +257,10 @@ QString MidiSource::open(const TrackFile& track) {
         if (st.st_size > kMaxMidiFileBytes)
             return QStringLiteral("the MIDI file is too large (more than %1 MB)")
                 .arg(kMaxMidiFileBytes / (1024 * 1024));
+        key = SongKey{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+        song_ = shelf.find(key);
+        if (song_)
+            return prepare();
         if (!bytes.allocate(static_cast<std::size_t>(st.st_size)))
             return QStringLiteral("it cannot be read (%1)")
                 .arg(QString::fromLocal8Bit(std::strerror(errno)));
@@ -243,8 +285,13 @@ QString MidiSource::open(const TrackFile& track) {
     bytes = {};
     if (!parsed.song)
         return parsed.error;
-    song_ = std::move(*parsed.song);
-    length_ = static_cast<std::int64_t>(static_cast<__int128>(song_.lengthMicros) *
+    song_ = std::make_shared<const MidiSong>(std::move(*parsed.song));
+    shelf.keep(key, song_);
+    return prepare();
+}
+
+QString MidiSource::prepare() {
+    length_ = static_cast<std::int64_t>(static_cast<__int128>(song_->lengthMicros) *
                                         MidiSynth::kRate / 1000000);
 
     // The synthesizer is only taken here, not touched: another song may still be rendering
@@ -294,10 +341,10 @@ void MidiSource::send(const MidiEvent& ev) {
         break;
     case 0xF0: {
         // The n-th system exclusive event has the n-th body.
-        const MidiSysex body = song_.sysex[nextSysex_++];
+        const MidiSysex body = song_->sysex[nextSysex_++];
         if (body.length > 0)
             fluid_synth_sysex(s,
-                              reinterpret_cast<const char*>(song_.sysexData.data()) + body.offset,
+                              reinterpret_cast<const char*>(song_->sysexData.data()) + body.offset,
                               static_cast<int>(body.length), nullptr, nullptr, nullptr, 0);
         break;
     }
@@ -343,14 +390,14 @@ std::int64_t MidiSource::read(std::int16_t* out, std::int64_t frames) {
     int sent = 0;
     std::int64_t done = 0;
     while (done < frames && pos_ < length_) {
-        while (next_ < song_.events.size() && frameOf(song_.events[next_]) <= pos_ &&
+        while (next_ < song_->events.size() && frameOf(song_->events[next_]) <= pos_ &&
                sent < kMaxEventsPerRead) {
-            send(song_.events[next_++]);
+            send(song_->events[next_++]);
             ++sent;
         }
         std::int64_t until = std::min(pos_ + (frames - done), length_);
-        if (next_ < song_.events.size())
-            until = std::min(until, std::max(frameOf(song_.events[next_]), pos_ + 1));
+        if (next_ < song_->events.size())
+            until = std::min(until, std::max(frameOf(song_->events[next_]), pos_ + 1));
         const auto n = static_cast<int>(until - pos_);
         render(out + done * 2, n);
         pos_ += n;
@@ -371,8 +418,8 @@ std::int64_t MidiSource::readTail(std::int16_t* out, std::int64_t frames) {
         return 0;
     }
     if (tail_ == 0) {
-        while (next_ < song_.events.size()) // the releases at the very end
-            send(song_.events[next_++]);
+        while (next_ < song_->events.size()) // the releases at the very end
+            send(song_->events[next_++]);
         // Notes still held when the song ends are released, as a player stopping at the end
         // of a file does: they die away in their own release time, with the reverb.
         fluid_synth_t* s = synth_->synth();
@@ -440,14 +487,14 @@ bool MidiSource::seek(std::int64_t frame) {
     tables.clear();
     // The events are in time order: the first one at the target is found by halving.
     const auto end = static_cast<std::size_t>(
-        std::partition_point(song_.events.begin(), song_.events.end(),
+        std::partition_point(song_->events.begin(), song_->events.end(),
                              [&](const MidiEvent& ev) { return frameOf(ev) < frame; }) -
-        song_.events.begin());
+        song_->events.begin());
     for (std::size_t i = 0; i < end; ++i)
-        tables.gather(song_.events[i], static_cast<std::uint32_t>(i + 1));
+        tables.gather(song_->events[i], static_cast<std::uint32_t>(i + 1));
     nextSysex_ = 0;
     for (next_ = 0; next_ < end; ++next_) {
-        const MidiEvent& ev = song_.events[next_];
+        const MidiEvent& ev = song_->events[next_];
         const int kind = ev.status & 0xF0;
         if (kind == 0x80 || kind == 0x90 || kind == 0xA0)
             continue;

@@ -42,6 +42,8 @@ public:
     static constexpr std::int64_t kFadeFrames = 882;          // 20 ms
 
 private:
+    // The rest of open() once the song is in memory: the length, the synthesizer, the start.
+    QString prepare();
     std::int64_t frameOf(const MidiEvent& ev) const;
     void send(const MidiEvent& ev);
     // Renders `frames` frames into `out` (interleaved stereo) through the limiter.
@@ -54,16 +56,16 @@ private:
     SynthProvider provider_;
     const std::uint64_t id_; // this source's claim on the shared synthesizer
     std::shared_ptr<MidiSynth> synth_;
-    MidiSong song_;
-    std::int64_t length_ = 0;         // frames
-    std::int64_t pos_ = 0;            // frames rendered since the start
-    std::size_t next_ = 0;            // the next event to send
-    std::size_t nextSysex_ = 0;       // the body of the next system exclusive event
-    std::vector<float> left_, right_; // FluidSynth's output before the limiter
-    float limiterGain_ = 1.0f;        // the limiter's gain now: 1 when it holds nothing back
-    bool followed_ = false;           // another track follows: the end fades
-    bool faded_ = false;              // the end was rendered faded: nothing rings on after it
-    std::int64_t tail_ = 0;           // frames rendered after the end
+    std::shared_ptr<const MidiSong> song_; // shared with other sources of the same file
+    std::int64_t length_ = 0;              // frames
+    std::int64_t pos_ = 0;                 // frames rendered since the start
+    std::size_t next_ = 0;                 // the next event to send
+    std::size_t nextSysex_ = 0;            // the body of the next system exclusive event
+    std::vector<float> left_, right_;      // FluidSynth's output before the limiter
+    float limiterGain_ = 1.0f;             // the limiter's gain now: 1 when it holds nothing back
+    bool followed_ = false;                // another track follows: the end fades
+    bool faded_ = false;                   // the end was rendered faded: nothing rings on after it
+    std::int64_t tail_ = 0;                // frames rendered after the end
     // What a seek gathers from the events before its target; made once, so that a seek (also
     // the one a read makes) allocates nothing.
     std::unique_ptr<SeekTables> seekTables_;
