@@ -10,9 +10,29 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVIX_SANITIZE=ON -
       -DTOVIX_TESTS=ON >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" -LE e2e
-# The end-to-end tests drive the real binary through a window manager and a sound server; on a
-# busy machine one of them may miss its moment, so a failed one gets one more run.
-ctest --test-dir build/test --output-on-failure -j "$jobs" -L e2e --repeat until-pass:2
+# The end-to-end tests drive the real binary through a window manager and a sound server. A
+# failed one gets one more run, and is named at the end: a test that needs a second run is a
+# fault to find (in the program or in the test), not noise.
+second_run=()
+report_second_runs() {
+  if [ ${#second_run[@]} -gt 0 ]; then
+    echo "Passed only on their second run (each one a fault to find, not noise):"
+    printf '  %s\n' "${second_run[@]}"
+  fi
+}
+trap report_second_runs EXIT
+failed_log=build/test/Testing/Temporary/LastTestsFailed.log
+if ! ctest --test-dir build/test --output-on-failure -j "$jobs" -L e2e; then
+  mapfile -t first_failed < <(cut -d: -f2- "$failed_log")
+  rerun=0
+  ctest --test-dir build/test --output-on-failure -j "$jobs" -L e2e --rerun-failed || rerun=$?
+  for name in "${first_failed[@]}"; do
+    if [ "$rerun" -eq 0 ] || ! cut -d: -f2- "$failed_log" | grep -qxF "$name"; then
+      second_run+=("$name")
+    fi
+  done
+  [ "$rerun" -eq 0 ] || exit "$rerun"
+fi
 
 # Fuzzers: clang + libFuzzer, in a tree of their own, each run for a bounded time.
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
