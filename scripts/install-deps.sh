@@ -14,6 +14,8 @@ PACKAGES=(
   # decoding (MP3, WAV, then FFmpeg for the rest), MIDI synthesis and the General MIDI SoundFont
   libmpg123-dev libsndfile1-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libfluidsynth-dev timgm6mb-soundfont
+  # the tags of a track (title, artist, album, picture) for the desktop's media controls
+  libtag1-dev
   # sound output and a sound server for headless runs and tests
   libpulse-dev pulseaudio pulseaudio-utils
   # PipeWire and its PulseAudio server, for benchmarks of what most desktops run

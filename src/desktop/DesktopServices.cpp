@@ -1,11 +1,12 @@
 #include "desktop/DesktopServices.h"
 
 #include "desktop/MprisService.h"
-#include "main_window/Unit1.h"
+#include "desktop/PlayerWindow.h"
 
 #include <QDBusConnection>
 #include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -13,15 +14,16 @@ namespace {
 // event loop and goes away.
 class AfterFirstPaint : public QObject {
 public:
-    explicit AfterFirstPaint(TForm1& form) : QObject(&form), form_(form) {
-        form.installEventFilter(this);
+    AfterFirstPaint(QWidget& window, PlayerWindow& player)
+        : QObject(&player), window_(window), player_(player) {
+        window.installEventFilter(this);
     }
 
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
-            form_.removeEventFilter(this);
-            QTimer::singleShot(0, &form_, [form = &form_] {
-                auto* mpris = new MprisService(*form, QDBusConnection::sessionBus());
+            window_.removeEventFilter(this);
+            QTimer::singleShot(0, &player_, [player = &player_] {
+                auto* mpris = new MprisService(*player, QDBusConnection::sessionBus());
                 if (!mpris->start()) {
                     delete mpris;
                 }
@@ -32,11 +34,12 @@ public:
     }
 
 private:
-    TForm1& form_;
+    QWidget& window_;
+    PlayerWindow& player_;
 };
 
 } // namespace
 
-void StartDesktopServicesWhenShown(TForm1& form) {
-    new AfterFirstPaint(form);
+void StartDesktopServicesWhenShown(QWidget& window, PlayerWindow& player) {
+    new AfterFirstPaint(window, player);
 }

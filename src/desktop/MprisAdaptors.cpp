@@ -97,21 +97,15 @@ void MprisPlayerAdaptor::Previous() {
     service_->runSoon([this] { service_->player().previous(); });
 }
 
+// A seek that moved the position is told by the Seeked signal that every seek sends
+// (MprisService), the window's own included.
 void MprisPlayerAdaptor::Seek(qlonglong Offset) {
-    service_->runSoon([this, Offset] {
-        if (service_->player().seek(Offset)) {
-            Q_EMIT Seeked(service_->player().positionUs());
-        }
-    });
+    service_->runSoon([this, Offset] { service_->player().seek(Offset); });
 }
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position) {
-    const QString id = TrackId.path();
-    service_->runSoon([this, id, Position] {
-        if (service_->player().setPosition(id, Position)) {
-            Q_EMIT Seeked(service_->player().positionUs());
-        }
-    });
+    service_->runSoon(
+        [this, id = TrackId.path(), Position] { service_->player().setPosition(id, Position); });
 }
 
 void MprisPlayerAdaptor::OpenUri(const QString& Uri) {

@@ -1,18 +1,7 @@
 #include "desktop/MprisPlayer.h"
 
-#include "framework/ErrorBox.h"
-#include "framework/Pump.h"
-#include "widgets/TSpeedButton.h"
-#include "widgets/TTrackBar.h"
-#include "widgets/TYTrackBar.h"
-#include "main_window/Unit1.h"
-#include "playback/DeviceUnits.h"
-#include "playback/PlayOrder.h"
-#include "playback/TMediaPlayer.h"
 #include "playlist/PathRules.h"
-#include "playlist/TListView.h"
 
-#include <QAction>
 #include <QDBusObjectPath>
 #include <QFile>
 #include <QSysInfo>
@@ -22,133 +11,104 @@
 
 namespace {
 
-constexpr int kVolumeSteps = 20;
+QString fileUrl(const QString& path) {
+    return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
+}
 
 } // namespace
 
 QString MprisPlayer::playbackStatus() const {
-    const std::optional<DeviceMode> mode = form_.MediaPlayer1->Mode();
-    if (mode == DeviceMode::Playing) {
+    switch (window_.status()) {
+    case PlayerWindow::Status::Playing:
         return QStringLiteral("Playing");
-    }
-    if (mode == DeviceMode::Paused) {
+    case PlayerWindow::Status::Paused:
         return QStringLiteral("Paused");
+    case PlayerWindow::Status::Stopped:
+        break;
     }
     return QStringLiteral("Stopped");
 }
 
 QString MprisPlayer::loopStatus() const {
-    return PlayModeOf(form_.BtnMode->text()) == PlayMode::Loop ? QStringLiteral("Playlist")
-                                                               : QStringLiteral("None");
+    return window_.order() == PlayerWindow::Order::Loop ? QStringLiteral("Playlist")
+                                                        : QStringLiteral("None");
 }
 
 bool MprisPlayer::shuffle() const {
-    return PlayModeOf(form_.BtnMode->text()) == PlayMode::Random;
+    return window_.order() == PlayerWindow::Order::Random;
 }
 
 QString MprisPlayer::trackId() const {
-    if (form_.CurrentIndex < 0 || form_.MediaPlayer1->FileName().isEmpty()) {
+    const int row = window_.track().row;
+    if (row < 0) {
         return QString::fromLatin1(kNoTrackPath);
     }
-    return QStringLiteral("/org/tovix/Tovix/Row/%1").arg(form_.CurrentIndex);
+    return QStringLiteral("/org/tovix/Tovix/Row/%1").arg(row);
 }
 
 QVariantMap MprisPlayer::metadata() const {
+    const PlayerWindow::Track track = window_.track();
     QVariantMap map;
     map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId())));
-    const QByteArray path = form_.MediaPlayer1->FileName();
-    if (form_.CurrentIndex < 0 || path.isEmpty()) {
+    if (track.row < 0) {
         return map;
     }
-    // The row's caption while the row still holds the track; after the list was edited,
-    // the file name the caption was made of.
-    QByteArray caption = FileNamePart(path);
-    if (form_.CurrentIndex < form_.ListView1->Count() &&
-        form_.ListView1->Row(form_.CurrentIndex).path() == path) {
-        caption = form_.ListView1->Row(form_.CurrentIndex).caption;
-    }
-    map.insert(QStringLiteral("xesam:title"), QFile::decodeName(caption));
-    map.insert(QStringLiteral("xesam:url"),
-               QString::fromLatin1(QUrl::fromLocalFile(QFile::decodeName(path)).toEncoded()));
-    if (form_.MediaPlayer1->Device().isOpen()) {
-        const qint64 length = form_.MediaPlayer1->Length();
-        if (length > 0) {
-            map.insert(QStringLiteral("mpris:length"), length * microsecondsPerUnit());
+    QString title = QFile::decodeName(track.caption);
+    if (const std::optional<TrackTagValues> tags = tags_.tags(track.path)) {
+        if (!tags->title.isEmpty()) {
+            title = tags->title;
         }
+        if (!tags->artists.isEmpty()) {
+            map.insert(QStringLiteral("xesam:artist"), tags->artists);
+        }
+        if (!tags->album.isEmpty()) {
+            map.insert(QStringLiteral("xesam:album"), tags->album);
+        }
+        if (!tags->artPath.isEmpty()) {
+            map.insert(QStringLiteral("mpris:artUrl"), fileUrl(tags->artPath));
+        }
+    }
+    map.insert(QStringLiteral("xesam:title"), title);
+    // From the path's own bytes: a name that is not valid UTF-8 keeps them.
+    map.insert(QStringLiteral("xesam:url"),
+               QString::fromLatin1("file://" + track.path.toPercentEncoding("/")));
+    if (track.lengthUs > 0) {
+        map.insert(QStringLiteral("mpris:length"), track.lengthUs);
     }
     return map;
 }
 
 double MprisPlayer::volume() const {
-    return double(form_.TrackBar2->Position()) / kVolumeSteps;
-}
-
-qint64 MprisPlayer::microsecondsPerUnit() const {
-    return 1'000'000 / DeviceUnitsPerSecond(form_.MediaPlayer1->FileName());
-}
-
-qint64 MprisPlayer::positionUs() const {
-    if (!form_.MediaPlayer1->Device().isOpen()) {
-        return 0;
-    }
-    return qint64(form_.MediaPlayer1->Position()) * microsecondsPerUnit();
-}
-
-void MprisPlayer::play() {
-    form_.Play1Click();
+    return double(window_.volumeStep()) / PlayerWindow::kVolumeSteps;
 }
 
 void MprisPlayer::pause() {
-    if (form_.MediaPlayer1->Mode() == DeviceMode::Playing) {
-        form_.Pause1Click();
+    if (window_.status() == PlayerWindow::Status::Playing) {
+        window_.pause();
     }
 }
 
 void MprisPlayer::playPause() {
-    if (form_.PlayingOrPaused()) {
-        form_.Pause1Click();
+    if (window_.status() == PlayerWindow::Status::Stopped) {
+        window_.play();
     } else {
-        form_.Play1Click();
+        window_.pause();
     }
-}
-
-void MprisPlayer::stop() {
-    form_.Stop1Click();
-}
-
-void MprisPlayer::next() {
-    form_.Next1Click();
-}
-
-void MprisPlayer::previous() {
-    form_.Prev1Click();
-}
-
-bool MprisPlayer::seekToUs(qint64 positionUs) {
-    if (!form_.IsMedia()) {
-        return false;
-    }
-    const qint64 perUnit = microsecondsPerUnit();
-    const qint64 length = form_.MediaPlayer1->Length();
-    const qint64 units = std::clamp<qint64>(positionUs / perUnit, 0, std::max<qint64>(length, 0));
-    // What a drag of the seek bar to that place and its release do.
-    form_.TrackBar1->SetPosition(int(units));
-    form_.SeekDragging = true;
-    form_.TrackBar1MouseUp(Qt::LeftButton, Qt::NoModifier, 0, 0);
-    return true;
 }
 
 bool MprisPlayer::seek(qint64 offsetUs) {
-    return seekToUs(positionUs() + offsetUs);
+    if (window_.status() == PlayerWindow::Status::Stopped) {
+        return false;
+    }
+    return window_.seekToUs(window_.positionUs() + offsetUs);
 }
 
 bool MprisPlayer::setPosition(const QString& id, qint64 positionUs) {
-    if (id != trackId() || id == QLatin1String(kNoTrackPath) || positionUs < 0 ||
-        !form_.MediaPlayer1->Device().isOpen() ||
-        positionUs > qint64(form_.MediaPlayer1->Length()) * microsecondsPerUnit()) {
+    const PlayerWindow::Track track = window_.track();
+    if (track.row < 0 || id != trackId() || positionUs < 0 || positionUs > track.lengthUs) {
         return false;
     }
-    return seekToUs(positionUs);
+    return window_.seekToUs(positionUs);
 }
 
 bool MprisPlayer::openUri(const QString& uri) {
@@ -158,39 +118,23 @@ bool MprisPlayer::openUri(const QString& uri) {
     if (path == argument && QUrl(uri).scheme().size() > 1) {
         return false;
     }
-    const PathAction action = ActionForPath(path);
-    const int before = form_.ListView1->Count();
-    form_.FileToListView(path);
-    Pump();
-    const int after = form_.ListView1->Count();
-    if (action == PathAction::AddRow && after == before + 1) {
-        // The new row is the one to play.
-        form_.ClearSelection();
-        form_.FocusSelect(after - 1);
-    } else if (action == PathAction::ReadPlaylist && after > 0) {
-        // A playlist file replaced the list: its first row plays.
-        form_.ClearSelection();
-    } else {
-        // Refused with a notice at the list, or an empty playlist: nothing to play.
-        return true;
-    }
-    form_.PlayClick();
+    window_.openPaths({path});
     return true;
 }
 
 void MprisPlayer::setLoopStatus(const QString& status) {
     if (status == QLatin1String("None")) {
-        form_.Normal1Click();
+        window_.setOrder(PlayerWindow::Order::Normal);
     } else if (status == QLatin1String("Playlist") || status == QLatin1String("Track")) {
-        form_.Repeat1Click();
+        window_.setOrder(PlayerWindow::Order::Loop);
     }
 }
 
 void MprisPlayer::setShuffle(bool on) {
     if (on) {
-        form_.Shuffle1Click();
+        window_.setOrder(PlayerWindow::Order::Random);
     } else if (shuffle()) {
-        form_.Normal1Click();
+        window_.setOrder(PlayerWindow::Order::Normal);
     }
 }
 
@@ -198,16 +142,6 @@ void MprisPlayer::setVolume(double fraction) {
     if (!std::isfinite(fraction)) {
         return;
     }
-    const int step = int(std::lround(std::clamp(fraction, 0.0, 1.0) * kVolumeSteps));
-    form_.TrackBar2->SetPosition(step);
-}
-
-void MprisPlayer::raise() {
-    form_.showNormal();
-    form_.raise();
-    form_.activateWindow();
-}
-
-void MprisPlayer::quit() {
-    form_.Exit1Click();
+    window_.setVolumeStep(
+        int(std::lround(std::clamp(fraction, 0.0, 1.0) * PlayerWindow::kVolumeSteps)));
 }

@@ -1,11 +1,7 @@
 #include "desktop/MprisService.h"
 
 #include "desktop/MprisAdaptors.h"
-#include "playback/TMediaPlayer.h"
 #include "framework/ErrorBox.h"
-#include "widgets/TSpeedButton.h"
-#include "widgets/TTrackBar.h"
-#include "main_window/Unit1.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -18,14 +14,16 @@ namespace {
 
 constexpr char kObjectPath[] = "/org/mpris/MediaPlayer2";
 constexpr char kBaseName[] = "org.mpris.MediaPlayer2.tovix";
+constexpr char kRootInterface[] = "org.mpris.MediaPlayer2";
 constexpr char kPlayerInterface[] = "org.mpris.MediaPlayer2.Player";
 
 } // namespace
 
-MprisService::MprisService(TForm1& form, QDBusConnection connection)
-    : QObject(&form), form_(form), player_(form), connection_(std::move(connection)) {
+MprisService::MprisService(PlayerWindow& window, QDBusConnection connection)
+    : QObject(&window), window_(window), player_(window, tags_),
+      connection_(std::move(connection)) {
     new MprisRootAdaptor(this);
-    new MprisPlayerAdaptor(this);
+    playerAdaptor_ = new MprisPlayerAdaptor(this);
 }
 
 MprisService::~MprisService() {
@@ -56,19 +54,71 @@ bool MprisService::start() {
     }
     published_ = snapshot();
     publishedInputs_ = inputs();
-    // Where what the player shows can change: a tick of the playback timer (after the tick's
-    // own handler, connected first), the volume slider, and the user's keys and clicks.
-    connect(form_.Timer1, &QTimer::timeout, this, &MprisService::publishAfterTick);
-    connect(form_.TrackBar2, &TTrackBar::Change, this, &MprisService::publishSoon);
+    // Where what the player shows can change: a tick of the playback timer or the volume
+    // slider (the window's changed()), the user's keys and clicks, a file's tags read.
+    connect(&window_, &PlayerWindow::changed, this, &MprisService::publishAfterTick);
+    connect(&window_, &PlayerWindow::seeked, this, &MprisService::emitSeeked);
+    connect(&tags_, &TrackTags::ready, this, &MprisService::publishChanges);
     qApp->installEventFilter(this);
+    listenForCallsSentAsSignals();
     return true;
 }
 
+void MprisService::listenForCallsSentAsSignals() {
+    const struct {
+        const char* interface;
+        const char* method;
+    } calls[] = {
+        {kRootInterface, "Raise"},       {kRootInterface, "Quit"},
+        {kPlayerInterface, "Play"},      {kPlayerInterface, "Pause"},
+        {kPlayerInterface, "PlayPause"}, {kPlayerInterface, "Stop"},
+        {kPlayerInterface, "Next"},      {kPlayerInterface, "Previous"},
+        {kPlayerInterface, "Seek"},      {kPlayerInterface, "SetPosition"},
+        {kPlayerInterface, "OpenUri"},
+    };
+    for (const auto& call : calls) {
+        // Qt D-Bus names the receiving slot by its signature only.
+        connection_.connect(QString(), QString::fromLatin1(kObjectPath),
+                            QString::fromLatin1(call.interface), QString::fromLatin1(call.method),
+                            this, SLOT(takeSignalAsCall(QDBusMessage)));
+    }
+}
+
+void MprisService::takeSignalAsCall(const QDBusMessage& signal) {
+    if (signal.type() != QDBusMessage::SignalMessage) {
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName_, signal.path(),
+                                                       signal.interface(), signal.member());
+    call.setArguments(signal.arguments());
+    connection_.send(call);
+}
+
 void MprisService::runSoon(std::function<void()> command) {
-    QTimer::singleShot(0, this, [this, command = std::move(command)] {
+    commands_.append(std::move(command));
+    QTimer::singleShot(0, this, &MprisService::runQueue);
+}
+
+void MprisService::runQueue() {
+    // A command that pumps (a message box) lets this run again inside it: the commands that
+    // came meanwhile wait for it, and the outer run takes them afterwards.
+    if (commandRunning_) {
+        return;
+    }
+    commandRunning_ = true;
+    while (!commands_.isEmpty()) {
+        const std::function<void()> command = commands_.takeFirst();
         RunHandler(command);
         publishChanges();
-    });
+    }
+    commandRunning_ = false;
+}
+
+void MprisService::emitSeeked() {
+    if (serviceName_.isEmpty()) {
+        return;
+    }
+    Q_EMIT playerAdaptor_->Seeked(player_.positionUs());
 }
 
 bool MprisService::eventFilter(QObject*, QEvent* event) {
@@ -102,18 +152,7 @@ void MprisService::publishAfterTick() {
 }
 
 MprisService::Inputs MprisService::inputs() const {
-    Inputs now;
-    if (const std::optional<DeviceMode> mode = form_.MediaPlayer1->Mode()) {
-        now.mode = int(*mode);
-    }
-    if (form_.MediaPlayer1->Device().isOpen()) {
-        now.length = form_.MediaPlayer1->Length();
-    }
-    now.currentIndex = form_.CurrentIndex;
-    now.fileName = form_.MediaPlayer1->FileName();
-    now.modeText = form_.BtnMode->text();
-    now.volume = form_.TrackBar2->Position();
-    return now;
+    return {window_.status(), window_.order(), window_.track(), window_.volumeStep()};
 }
 
 QVariantMap MprisService::snapshot() const {

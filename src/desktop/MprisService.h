@@ -6,22 +6,24 @@
 // playback timer, every volume change and every key or mouse release in the program, so
 // nothing is polled while the player sits idle. GUI thread only.
 #include "desktop/MprisPlayer.h"
+#include "desktop/TrackTags.h"
 
+#include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QList>
 #include <QObject>
-#include <QByteArray>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
 
-class TForm1;
+class MprisPlayerAdaptor;
 
 // The adaptors' calls carry their D-Bus context here (an adaptor's context is its parent's).
 class MprisService : public QObject, public QDBusContext {
     Q_OBJECT
 public:
-    MprisService(TForm1& form, QDBusConnection connection);
+    MprisService(PlayerWindow& window, QDBusConnection connection);
     ~MprisService() override;
 
     // Puts the player on the bus. False, with nothing left registered, when the bus is not
@@ -32,7 +34,9 @@ public:
 
     MprisPlayer& player() { return player_; }
     // Runs `command` on the next turn of the event loop (errors go to the error box, as from
-    // any handler), then looks for changes to signal.
+    // any handler), then looks for changes to signal. Commands run one after another in the
+    // order they came: one that shows a message box ends before the next starts, as the
+    // window's own commands wait behind a modal box.
     void runSoon(std::function<void()> command);
     // Compares what the player shows with what was last signalled and sends one
     // PropertiesChanged signal with the differences.
@@ -41,30 +45,42 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private Q_SLOTS:
+    // `dbus-send` without --print-reply or --type sends a signal addressed to the player that
+    // names the method, and people type it so: such a signal is made the call it stands for
+    // (sent back to this player without asking for a reply). No player sends signals of
+    // these names, so one sent to all is taken the same way (Qt does not tell the two apart).
+    void takeSignalAsCall(const QDBusMessage& signal);
+
 private:
     // The window's and the device's state that the signalled properties are made of, read
     // without allocating: a tick of the playback timer that changed none of it signals nothing
     // and builds nothing.
     struct Inputs {
-        std::optional<int> mode; // the device mode; none when nothing is open
-        int length = 0;
-        int currentIndex = -1;
-        QByteArray fileName; // shared with the player, not copied
-        QString modeText;    // shared with the mode button, not copied
-        int volume = 0;
+        PlayerWindow::Status status = PlayerWindow::Status::Stopped;
+        PlayerWindow::Order order = PlayerWindow::Order::Normal;
+        PlayerWindow::Track track; // its texts shared with the window, not copied
+        int volumeStep = 0;
         bool operator==(const Inputs&) const = default;
     };
     Inputs inputs() const;
     // The signalled properties of the Player interface, as they are now.
     QVariantMap snapshot() const;
+    void listenForCallsSentAsSignals();
     void publishSoon();
     void publishAfterTick();
+    void runQueue();
+    void emitSeeked();
 
-    TForm1& form_;
+    PlayerWindow& window_;
+    TrackTags tags_;
+    MprisPlayerAdaptor* playerAdaptor_ = nullptr; // owned by this object
     MprisPlayer player_;
     QDBusConnection connection_;
     QString serviceName_;
     QVariantMap published_;
     Inputs publishedInputs_; // what published_ was made of
     bool publishQueued_ = false;
+    QList<std::function<void()>> commands_; // waiting to run, oldest first
+    bool commandRunning_ = false;
 };

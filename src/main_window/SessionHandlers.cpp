@@ -21,7 +21,7 @@ void TForm1::FormActivate() {
         // An argument that cannot be played is told in the error box; the last session is
         // restored all the same, so that the next close does not save the bad row over it.
         RunHandler([this] {
-            for (const QString& argument : StartupArguments) {
+            for (const QByteArray& argument : StartupArguments) {
                 FileToListView(argument);
             }
             Pump();

@@ -21,7 +21,7 @@ namespace {
 constexpr int kFocusGraceMs = 500;
 } // namespace
 
-TForm1::TForm1(Platform& platform, QStringList arguments, QWidget* parent)
+TForm1::TForm1(Platform& platform, QList<QByteArray> arguments, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       StartupArguments(std::move(arguments)), platform_(platform) {
@@ -92,6 +92,14 @@ void TForm1::Exit1Click() {
     close();
 }
 
+void TForm1::EndOfSession() {
+    if (activatedOnce_) {
+        close();
+    } else {
+        endOfSessionPending_ = true;
+    }
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         closing_ = true;
@@ -121,7 +129,7 @@ bool TForm1::event(QEvent* event) {
 // The activation handler's rule is ActivationTracker's (ActivationRule.h).
 void TForm1::TrackActivation(QWindow* window) {
     if (activation_.FocusMovedTo(window, window != nullptr && window == windowHandle())) {
-        RunHandler([this] { FormActivate(); });
+        RunFormActivate();
     }
 }
 
@@ -130,6 +138,16 @@ void TForm1::TrackActivation(QWindow* window) {
 // wait for the user to click into the window: the first showing counts as the activation.
 void TForm1::ActivateIfShownWithoutFocus() {
     if (activation_.ShownWithoutFocus()) {
-        RunHandler([this] { FormActivate(); });
+        RunFormActivate();
+    }
+}
+
+void TForm1::RunFormActivate() {
+    RunHandler([this] { FormActivate(); });
+    if (!activatedOnce_) {
+        activatedOnce_ = true;
+        if (endOfSessionPending_) {
+            QTimer::singleShot(0, this, &TForm1::close);
+        }
     }
 }

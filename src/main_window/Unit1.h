@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -40,8 +41,10 @@ enum class DeviceMode : int; // playback
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    // `arguments` are the start-up arguments (paths), without the program name.
-    explicit TForm1(Platform& platform, QStringList arguments = {}, QWidget* parent = nullptr);
+    // `arguments` are the start-up arguments (paths, as the bytes the system gave), without
+    // the program name.
+    explicit TForm1(Platform& platform, QList<QByteArray> arguments = {},
+                    QWidget* parent = nullptr);
     ~TForm1() override;
 
     Platform& platform() { return platform_; }
@@ -121,7 +124,7 @@ public:
     QString FilesDir;
     QString LastDir;                       // last folder of the media-file or playlist dialogs
     int Volume = settings::kDefaultVolume; // volume step 0..20
-    QStringList StartupArguments;
+    QList<QByteArray> StartupArguments;
 
     // ---- Handlers: main window -------------------------------------------------------------
     void FormCreate();
@@ -130,6 +133,13 @@ public:
     void FormClose();
     void BitBtn2Click();
     void Exit1Click();
+    // The desktop ends the session (SIGTERM at logout, SIGHUP): the window closes as by its
+    // close box, writing the settings and then the session, once. A request made before the
+    // first activation has run waits for it, so that the last session is read back before
+    // the list is written over it.
+    void EndOfSession();
+    // The window is closing or the program ending (close, Exit, Reset's restart).
+    bool Closing() const { return closing_; }
 
     // ---- Handlers: session, start-up arguments and reset (src/main_window/SessionHandlers.cpp)
     void LoadLastSessionatstart1Click();
@@ -265,8 +275,9 @@ public:
     void SpeedButton2Click();
     void Timer2Timer();
     // Asks the system to end the session and power off; `flags` as countdown::kEwxShutdown
-    // and kEwxForce (src/shutdown/Countdown.h). True only when the request was accepted.
-    bool ExitWindowsWithPrivilege(int flags);
+    // and kEwxForce (src/shutdown/Countdown.h). Returns at once, true when the request was
+    // sent; the system's answer comes later to `done` (true when it accepted the request).
+    bool ExitWindowsWithPrivilege(int flags, std::function<void(bool accepted)> done = {});
     // "Insert Total Duration" (src/playlist/TotalDurationHandlers.cpp).
     void InsertTotalDuration1Click();
     // The countdown values: the field values read at arming, and its times on the monotonic
@@ -346,6 +357,11 @@ public:
     void About1Click();
     // ---- end of Handlers: notices and the about window --------------------------------------
 
+Q_SIGNALS:
+    // The open track's position was moved other than by playing on: a release of the seek
+    // bar, a step of FF or Rew, each step of their scans.
+    void PositionJumped();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -373,8 +389,13 @@ private:
     // Runs the activation handler of the first showing when the focus has not come by then.
     void ActivateIfShownWithoutFocus();
 
+    // Runs the activation handler (errors go to the error box).
+    void RunFormActivate();
+
     ActivationTracker activation_;
-    bool shown_ = false; // the window has been shown once
+    bool shown_ = false;               // the window has been shown once
+    bool activatedOnce_ = false;       // the activation handler has run once
+    bool endOfSessionPending_ = false; // EndOfSession came before that
 
     Platform& platform_;
     bool closing_ = false;

@@ -2,57 +2,42 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QLoggingCategory>
-#include <optional>
+#include <QTimer>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcPower, "tovix.power")
 
-QDBusMessage managerCall(const QString& method) {
-    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
-                                          QStringLiteral("/org/freedesktop/login1"),
-                                          QStringLiteral("org.freedesktop.login1.Manager"), method);
-}
+} // namespace
 
-// The system bus, or nullopt (with a note in the debug log) when it cannot be reached.
-std::optional<QDBusConnection> systemBus() {
+void LogindPowerControl::requestPowerOff(std::function<void(bool accepted)> done) {
+    const auto answer = [done = std::move(done)](bool accepted) {
+        if (done) {
+            done(accepted);
+        }
+    };
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) {
         qCDebug(lcPower) << "no system bus:" << bus.lastError().message();
-        return std::nullopt;
+        QTimer::singleShot(0, this, [answer] { answer(false); });
+        return;
     }
-    return bus;
-}
-
-} // namespace
-
-bool LogindPowerControl::canPowerOff() {
-    const std::optional<QDBusConnection> bus = systemBus();
-    if (!bus) {
-        return false;
-    }
-    const QDBusReply<QString> reply = bus->call(managerCall(QStringLiteral("CanPowerOff")));
-    if (!reply.isValid()) {
-        qCDebug(lcPower) << "CanPowerOff failed:" << reply.error().message();
-        return false;
-    }
-    qCDebug(lcPower) << "CanPowerOff:" << reply.value();
-    return reply.value() == QLatin1String("yes");
-}
-
-bool LogindPowerControl::powerOff() {
-    const std::optional<QDBusConnection> bus = systemBus();
-    if (!bus) {
-        return false;
-    }
-    QDBusMessage call = managerCall(QStringLiteral("PowerOff"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PowerOff"));
     call << false; // interactive: never ask the user for a password
-    const QDBusReply<void> reply = bus->call(call);
-    if (!reply.isValid()) {
-        qCDebug(lcPower) << "PowerOff refused:" << reply.error().name() << reply.error().message();
-        return false;
-    }
-    return true;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [answer](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<> reply = *finished;
+                if (reply.isError()) {
+                    qCDebug(lcPower)
+                        << "PowerOff refused:" << reply.error().name() << reply.error().message();
+                }
+                answer(!reply.isError());
+            });
 }

@@ -15,18 +15,19 @@
 #include "platform/Dialogs.h"
 #include "playback/PlayOrder.h"
 #include "playback/TMediaPlayer.h"
+#include "playlist/PathRules.h"
 #include "playlist/TListView.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TSpeedButton.h"
 #include "widgets/TYTrackBar.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTimer>
 
 #include <algorithm>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,8 +44,9 @@ int stepTarget(int position, int length, int direction) {
 
 void TForm1::DoPlay(const QByteArray& path, int index) {
     Pump();
-    const QFileInfo file(QFile::decodeName(path));
-    if (!file.exists() || file.isDir()) {
+    // Looked up by the path's own bytes: a name that is not valid UTF-8 is found too.
+    struct stat found = {};
+    if (::stat(path.constData(), &found) != 0 || S_ISDIR(found.st_mode)) {
         platform_.dialogs->showMessage(this, QStringLiteral("File not found:\r\n") +
                                                  QFile::decodeName(path));
         return;
@@ -54,7 +56,7 @@ void TForm1::DoPlay(const QByteArray& path, int index) {
     MediaPlayer1->SetFileName(path);
     MediaPlayer1->Open();
     MediaPlayer1->Play();
-    setWindowTitle(file.fileName());
+    setWindowTitle(QFile::decodeName(FileNamePart(path)));
     ClearSelection();
     ListView1->setFocus();
     FocusSelect(index);
@@ -223,6 +225,7 @@ void TForm1::ScanWhileHeld(const bool& held, int direction) {
                 MediaPlayer1->SetPosition(stepTarget(position, length, direction));
                 TrackBar1->SetPosition(MediaPlayer1->Position());
                 MediaPlayer1->Play();
+                Q_EMIT PositionJumped();
             }
         }
         Pump();
@@ -278,6 +281,7 @@ void TForm1::StepPosition(int direction) {
     MediaPlayer1->SetPosition(stepTarget(position, length, direction));
     TrackBar1->SetPosition(MediaPlayer1->Position());
     MediaPlayer1->Play();
+    Q_EMIT PositionJumped();
 }
 
 void TForm1::FF1Click() {
@@ -303,6 +307,7 @@ void TForm1::TrackBar1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) 
     if (SeekDragging) {
         MediaPlayer1->SetPosition(TrackBar1->Position());
         MediaPlayer1->Play();
+        Q_EMIT PositionJumped();
     }
     SeekDragging = false;
 }

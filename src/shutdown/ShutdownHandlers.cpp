@@ -94,17 +94,15 @@ void TForm1::Timer2Timer() {
     }
 }
 
-bool TForm1::ExitWindowsWithPrivilege(int flags) {
+bool TForm1::ExitWindowsWithPrivilege(int flags, std::function<void(bool accepted)> done) {
     PowerControl* power = platform_.power;
     if (power == nullptr || (flags & countdown::kEwxShutdown) == 0) {
         return false;
     }
-    // The privilege step: logind (through polkit) is asked whether this user may power off
-    // without being asked for a password. As with any privilege failure, a "no" is neither
-    // reported nor a reason to hold the request back: logind has the last word and refuses
-    // it itself, and the result is then false.
-    power->canPowerOff();
-    // The power-off request never asks the running programs (logind's PowerOff), so
-    // kEwxForce is what it always does.
-    return power->powerOff();
+    // polkit, behind logind, is the privilege step: it allows or refuses the request itself,
+    // so nothing is asked beforehand. The request never asks the running programs (logind's
+    // PowerOff), so kEwxForce is what it always does. The window does not wait for the
+    // answer: a logind that never answers must not hold it up.
+    power->requestPowerOff(std::move(done));
+    return true;
 }

@@ -32,6 +32,8 @@ headless_start_sound --private
 
 # An installed copy keeps its files in the per-user configuration folder: a temporary one.
 export XDG_CONFIG_HOME="$HEADLESS_DIR/config"
+# The pictures of tagged tracks go to the cache folder: a temporary one too.
+export XDG_CACHE_HOME="$HEADLESS_DIR/cache"
 export WORK="$HEADLESS_DIR/app"
 mkdir -p "$WORK"
 cp "$binary" "$WORK/tovix"

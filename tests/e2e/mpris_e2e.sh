@@ -62,6 +62,56 @@ pc open "file://$WORK/two.wav"
 wait_for_output 5 two.wav pc metadata xesam:title || fail "open a URL"
 [ "$(trackid)" = /org/tovix/Tovix/Row/3 ] || fail "open did not add a row"
 
+# Calls sent without asking for a reply, as media-key daemons and scripts send them: as calls
+# flagged so, and as dbus-send sends them by default (a signal addressed to the player).
+for type in method_call signal; do
+  for step in Pause:Paused Play:Playing; do
+    method=${step%%:*}
+    dbus-send --session --type=$type --dest=org.mpris.MediaPlayer2.tovix /org/mpris/MediaPlayer2 \
+      "org.mpris.MediaPlayer2.Player.$method"
+    wait_for_output 5 "${step##*:}" pc status || fail "a $method sent as a $type without a reply"
+  done
+done
+
+# A seek made in the window (the F key) is told on the bus.
+dbus-monitor --session "type='signal',interface='org.mpris.MediaPlayer2.Player',member='Seeked'" \
+  >"$WORK/monitor.log" 2>&1 &
+monitor=$!
+deadline=$((SECONDS + 10))
+until grep -q NameAcquired "$WORK/monitor.log"; do
+  [ $SECONDS -lt $deadline ] || fail "dbus-monitor did not start"
+  sleep 0.1
+done
+focus_window "$window" || fail "the window did not take the focus"
+xdotool key f
+deadline=$((SECONDS + 10))
+until grep -q 'member=Seeked' "$WORK/monitor.log"; do
+  [ $SECONDS -lt $deadline ] || { kill "$monitor"; fail "no Seeked signal after F"; }
+  sleep 0.1
+done
+kill "$monitor"
+
+# Stopped: the position is 0 and a Seek leaves it stopped.
+pc stop
+wait_for_output 5 Stopped pc status || fail "stop"
+[ "$(pc position)" = 0.000000 ] || fail "position after Stop: $(pc position)"
+gdbus call --session --dest org.mpris.MediaPlayer2.tovix --object-path /org/mpris/MediaPlayer2 \
+  --method org.mpris.MediaPlayer2.Player.Seek 5000000 >/dev/null || fail "Seek"
+[ "$(pc status)" = Stopped ] || fail "a Seek while stopped started playback"
+
+# The tags of an MP3 and a WMA.
+for kind in mp3 wma; do
+  ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=5" -metadata "title=Title $kind" \
+    -metadata "artist=Artist $kind" -metadata "album=Album $kind" "$WORK/tagged.$kind" ||
+    fail "could not make tagged.$kind"
+  pc open "file://$WORK/tagged.$kind"
+  wait_for_output 10 "Title $kind" pc metadata xesam:title || fail "the title of tagged.$kind"
+  [ "$(pc metadata xesam:artist)" = "Artist $kind" ] || fail "artist: $(pc metadata xesam:artist)"
+  [ "$(pc metadata xesam:album)" = "Album $kind" ] || fail "album: $(pc metadata xesam:album)"
+  wait_for_output 5 "tagged.$kind" xdotool getwindowname "$window" ||
+    fail "the window shows no longer the file name"
+done
+
 # Raise, then Quit: the window closes as by its Exit command and writes its files.
 gdbus call --session --dest org.mpris.MediaPlayer2.tovix --object-path /org/mpris/MediaPlayer2 \
   --method org.mpris.MediaPlayer2.Raise >/dev/null || fail "Raise"

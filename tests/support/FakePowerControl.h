@@ -1,20 +1,23 @@
 #pragma once
-// Records power-off requests; never touches the machine.
+// Records power-off requests; never touches the machine. A request stays unanswered until the
+// test answers it (answer()), as a real system answers later.
 #include "platform/PowerControl.h"
+
+#include <utility>
 
 class FakePowerControl : public PowerControl {
 public:
-    bool allowed = true;
-    bool accept = true;
-    int canCalls = 0;
     int powerOffCalls = 0;
+    std::function<void(bool accepted)> pending; // the last request's `done`
 
-    bool canPowerOff() override {
-        ++canCalls;
-        return allowed;
-    }
-    bool powerOff() override {
+    void requestPowerOff(std::function<void(bool accepted)> done) override {
         ++powerOffCalls;
-        return accept;
+        pending = std::move(done);
+    }
+    // Answers the last request.
+    void answer(bool accepted) {
+        if (auto done = std::exchange(pending, {})) {
+            done(accepted);
+        }
     }
 };

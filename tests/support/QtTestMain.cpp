@@ -10,9 +10,12 @@
 
 int main(int argc, char** argv) {
     // A window whose executable folder cannot be written keeps its files in the per-user
-    // configuration folder: in a test that is a temporary one.
+    // configuration folder, and the pictures of tagged tracks go to the cache folder: in a
+    // test those are temporary ones.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     Application app(argc, argv);
     Application::setApplicationName(QStringLiteral("Tovix v1.01"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -13,25 +13,30 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
-// What logind's manager object answers, from a thread of its own so that the client's
-// blocking calls on the test's main thread get their replies.
+// What logind's manager object answers, from a thread of its own. A held PowerOff call
+// keeps that thread in the call until the test lets it answer, as a logind that hangs does.
 class FakeLogindManager : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
 public:
-    void answer(const QString& canPowerOff, bool acceptPowerOff) {
+    void answer(bool acceptPowerOff, bool hold = false) {
         QMutexLocker lock(&mutex_);
-        canPowerOff_ = canPowerOff;
         accept_ = acceptPowerOff;
+        hold_ = hold;
         powerOffCalls_.clear();
     }
+    // Lets a held call answer.
+    void release() { released_.release(); }
     // The `interactive` argument of every PowerOff call received.
     QList<bool> powerOffCalls() const {
         QMutexLocker lock(&mutex_);
@@ -39,13 +44,17 @@ public:
     }
 
 public Q_SLOTS:
-    QString CanPowerOff() {
-        QMutexLocker lock(&mutex_);
-        return canPowerOff_;
-    }
     void PowerOff(bool interactive) {
+        bool hold = false;
+        {
+            QMutexLocker lock(&mutex_);
+            powerOffCalls_.append(interactive);
+            hold = hold_;
+        }
+        if (hold) {
+            released_.acquire();
+        }
         QMutexLocker lock(&mutex_);
-        powerOffCalls_.append(interactive);
         if (!accept_) {
             sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Access denied"));
         }
@@ -53,9 +62,10 @@ public Q_SLOTS:
 
 private:
     mutable QMutex mutex_;
-    QString canPowerOff_ = QStringLiteral("yes"); // guarded by mutex_
-    bool accept_ = true;                          // guarded by mutex_
-    QList<bool> powerOffCalls_;                   // guarded by mutex_
+    bool accept_ = true;        // guarded by mutex_
+    bool hold_ = false;         // guarded by mutex_
+    QList<bool> powerOffCalls_; // guarded by mutex_
+    QSemaphore released_;
 };
 
 const QString kLogind = QStringLiteral("org.freedesktop.login1");
@@ -179,45 +189,48 @@ protected:
 
 PrivateSystemBus* LogindPowerControlTest::bus = nullptr;
 
+// The answer `done` hears of one request; nullopt when none came within 10 s.
+std::optional<bool> requestAndWait(LogindPowerControl& power) {
+    std::optional<bool> accepted;
+    power.requestPowerOff([&](bool a) { accepted = a; });
+    EXPECT_FALSE(accepted.has_value()) << "answered inside the call";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return accepted.has_value(); }, 10'000));
+    return accepted;
+}
+
 TEST_F(LogindPowerControlTest, AcceptedPowerOffIsOneNonInteractiveCall) {
-    bus->manager->answer(QStringLiteral("yes"), true);
-    EXPECT_TRUE(power.powerOff());
+    bus->manager->answer(true);
+    EXPECT_EQ(requestAndWait(power), true);
     EXPECT_EQ(bus->manager->powerOffCalls(), QList<bool>{false});
 }
 
 TEST_F(LogindPowerControlTest, RefusedPowerOffIsFalse) {
-    bus->manager->answer(QStringLiteral("yes"), false);
-    EXPECT_FALSE(power.powerOff());
+    bus->manager->answer(false);
+    EXPECT_EQ(requestAndWait(power), false);
     EXPECT_EQ(bus->manager->powerOffCalls(), QList<bool>{false});
 }
 
-TEST_F(LogindPowerControlTest, CanPowerOffOnlyWhenPolkitNeedsNoPassword) {
-    const struct {
-        QString answer;
-        bool can;
-    } cases[] = {
-        {QStringLiteral("yes"), true},
-        {QStringLiteral("challenge"), false},
-        {QStringLiteral("no"), false},
-        {QStringLiteral("na"), false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer.toStdString());
-        bus->manager->answer(c.answer, true);
-        EXPECT_EQ(power.canPowerOff(), c.can);
-        EXPECT_TRUE(bus->manager->powerOffCalls().isEmpty());
-    }
+TEST_F(LogindPowerControlTest, AHangingLogindHoldsUpNothing) {
+    bus->manager->answer(true, /*hold=*/true);
+    std::optional<bool> accepted;
+    power.requestPowerOff([&](bool a) { accepted = a; });
+    // Back here while logind sits in the call: this thread's events run meanwhile.
+    const bool arrived =
+        QTest::qWaitFor([&] { return !bus->manager->powerOffCalls().isEmpty(); }, 10'000);
+    EXPECT_TRUE(arrived);
+    EXPECT_FALSE(accepted.has_value());
+    bus->manager->release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return accepted.has_value(); }, 10'000));
+    EXPECT_EQ(accepted, true);
 }
 
 TEST_F(LogindPowerControlTest, NoLogindOnTheBusIsFalse) {
-    bus->manager->answer(QStringLiteral("yes"), true);
+    bus->manager->answer(true);
     QDBusConnection fake(kFakeConnection);
     ASSERT_TRUE(fake.unregisterService(kLogind));
-    const bool can = power.canPowerOff();
-    const bool off = power.powerOff();
+    const std::optional<bool> accepted = requestAndWait(power);
     ASSERT_TRUE(fake.registerService(kLogind));
-    EXPECT_FALSE(can);
-    EXPECT_FALSE(off);
+    EXPECT_EQ(accepted, false);
     EXPECT_TRUE(bus->manager->powerOffCalls().isEmpty());
 }
 

@@ -1,14 +1,15 @@
 // The about window: its controls, every close route, one window at a time, and the main
 // window's activation handler running when activation comes back from it.
 #include "TestPlatform.h"
-#include "support/ShowAndActivate.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "notices/Unit2.h"
+#include "support/ShowAndActivate.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -165,7 +166,8 @@ class ActivationRouting : public testing::Test {
 protected:
     void SetUp() override {
         qApp->installEventFilter(&spy);
-        form = std::make_unique<TForm1>(tp.platform, QStringList{tp.path("notes.txt")});
+        form = std::make_unique<TForm1>(tp.platform,
+                                        QList<QByteArray>{QFile::encodeName(tp.path("notes.txt"))});
         ASSERT_TRUE(ShowAndActivate(*form));
     }
     void TearDown() override {

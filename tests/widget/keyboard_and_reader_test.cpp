@@ -4,7 +4,7 @@
 // picture buttons and the mode button, seek by writing the seek bar's value, read the spin
 // boxes' ranges and the status bar's three texts, see the window as a frame.
 #include "PlaybackFixture.h"
-#include "desktop/Accessibility.h"
+#include "main_window/Accessibility.h"
 #include "support/ShowAndActivate.h"
 #include "widgets/TShape.h"
 #include "widgets/TSpinEdit.h"

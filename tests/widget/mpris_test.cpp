@@ -4,13 +4,16 @@
 #include "PlaybackFixture.h"
 #include "PrivateSessionBus.h"
 #include "desktop/MprisService.h"
-#include "widgets/TTrackBar.h"
+#include "main_window/WindowPlayer.h"
 #include "playback/TMediaPlayer.h"
+#include "widgets/TTrackBar.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -25,7 +28,8 @@ protected:
     void SetUp() override {
         PlaybackTest::SetUp();
         ASSERT_FALSE(bus.address().isEmpty()) << "no private dbus-daemon";
-        service = new MprisService(f(), bus.connect(QStringLiteral("tovix-service")));
+        player = new WindowPlayer(f());
+        service = new MprisService(*player, bus.connect(QStringLiteral("tovix-service")));
         ASSERT_TRUE(service->start());
         ASSERT_EQ(service->serviceName(), kName);
         client = bus.connect(QStringLiteral("tovix-client"));
@@ -78,6 +82,7 @@ protected:
     std::optional<DeviceMode> mode() { return f().MediaPlayer1->Mode(); }
 
     PrivateSessionBus bus;
+    WindowPlayer* player = nullptr; // owned by the window
     MprisService* service = nullptr;
     QDBusConnection client{QString()};
 };
@@ -355,20 +360,249 @@ TEST_F(Mpris, TicksSignalOnlyChanges) {
               QStringLiteral("/org/tovix/Tovix/Row/1"));
 }
 
+// Media-key daemons and scripts send their calls without asking for a reply (the
+// NO_REPLY_EXPECTED flag), and dbus-send without --print-reply sends a signal addressed to
+// the player: every method does the same each way.
+TEST_F(Mpris, EveryMethodWorksWithoutAReply) {
+    const QString uri = QUrl::fromLocalFile(tp.path(QStringLiteral("t1.mp3"))).toString();
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        QString interface;
+        const char* method;
+        QVariantList args;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"Play", [] {}, kPlayer, "Play", {}, [&] { return mode() == DeviceMode::Playing; }},
+        {"Pause",
+         [&] { playRow(0); },
+         kPlayer,
+         "Pause",
+         {},
+         [&] { return mode() == DeviceMode::Paused; }},
+        {"PlayPause",
+         [&] { playRow(0); },
+         kPlayer,
+         "PlayPause",
+         {},
+         [&] { return mode() == DeviceMode::Paused; }},
+        {"Stop",
+         [&] { playRow(0); },
+         kPlayer,
+         "Stop",
+         {},
+         [&] { return mode() == DeviceMode::Stopped; }},
+        {"Next", [&] { playRow(0); }, kPlayer, "Next", {}, [&] { return f().CurrentIndex == 1; }},
+        {"Previous",
+         [&] { playRow(2); },
+         kPlayer,
+         "Previous",
+         {},
+         [&] { return f().CurrentIndex == 1; }},
+        {"Seek",
+         [&] { playRow(0); },
+         kPlayer,
+         "Seek",
+         {qlonglong(7'000'000)},
+         [&] { return tp.media.position() == 7'000; }},
+        {"SetPosition",
+         [&] { playRow(0); },
+         kPlayer,
+         "SetPosition",
+         {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/tovix/Tovix/Row/0"))),
+          qlonglong(9'000'000)},
+         [&] { return tp.media.position() == 9'000; }},
+        {"OpenUri",
+         [] {},
+         kPlayer,
+         "OpenUri",
+         {uri},
+         [&] { return f().ListView1->Count() == 4 && f().CurrentIndex == 3; }},
+        {"Set Volume",
+         [] {},
+         QStringLiteral("org.freedesktop.DBus.Properties"),
+         "Set",
+         {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.5))},
+         [&] { return f().TrackBar2->Position() == 10; }},
+        {"Quit", [] {}, kRoot, "Quit", {}, [&] { return !f().isVisible(); }},
+    };
+    enum class Sent { WithReply, WithoutReply, AsSignal };
+    for (const Sent sent : {Sent::WithReply, Sent::WithoutReply, Sent::AsSignal}) {
+        for (const Case& c : cases) {
+            if (sent == Sent::AsSignal && c.interface != kPlayer && c.interface != kRoot) {
+                continue; // a property is set by a call only
+            }
+            SCOPED_TRACE(std::string(c.name) + " sent " + std::to_string(int(sent)));
+            f().show();
+            f().ParseStop();
+            f().CurrentIndex = -1;
+            f().ClearSelection();
+            while (f().ListView1->Count() > 3) {
+                f().ListView1->Delete(3);
+            }
+            f().TrackBar2->SetPosition(3);
+            c.before();
+            QDBusMessage message = sent == Sent::AsSignal
+                                       ? QDBusMessage::createTargetedSignal(
+                                             kName, kPath, c.interface, QLatin1String(c.method))
+                                       : QDBusMessage::createMethodCall(kName, kPath, c.interface,
+                                                                        QLatin1String(c.method));
+            message.setArguments(c.args);
+            if (sent == Sent::WithReply) {
+                EXPECT_EQ(client.call(message, QDBus::BlockWithGui, 10'000).type(),
+                          QDBusMessage::ReplyMessage);
+            } else {
+                EXPECT_TRUE(client.send(message)); // a call sent so is flagged NO_REPLY_EXPECTED
+            }
+            EXPECT_TRUE(QTest::qWaitFor(c.done, 5'000));
+        }
+    }
+}
+
+// Receives the Seeked signals of the player.
+class SeekListener : public QObject {
+    Q_OBJECT
+public:
+    QList<qlonglong> positions;
+public Q_SLOTS:
+    void seeked(qlonglong position) { positions.append(position); }
+};
+
+// Every seek is told, the window's own (F, R, the seek bar) as the bus's, once each; a
+// stopped track stays stopped at position 0.
+TEST_F(Mpris, SeeksAreToldAndAStoppedTrackStaysStopped) {
+    SeekListener listener;
+    ASSERT_TRUE(client.connect(kName, kPath, kPlayer, QStringLiteral("Seeked"), &listener,
+                               SLOT(seeked(qlonglong))));
+    playRow(0);
+    tp.media.advance(10'000);
+    const auto seekedTo = [&](qlonglong us) {
+        const bool came = QTest::qWaitFor([&] { return !listener.positions.isEmpty(); }, 5'000);
+        // A second signal would be on the bus by the time a round trip returns.
+        get(kPlayer, QStringLiteral("Position"));
+        const QList<qlonglong> got = std::exchange(listener.positions, {});
+        return came && got == QList<qlonglong>{us};
+    };
+    key(Qt::Key_F); // a twentieth of the 100 s track forward
+    EXPECT_TRUE(seekedTo(15'000'000));
+    key(Qt::Key_R);
+    EXPECT_TRUE(seekedTo(10'000'000));
+    f().TrackBar1MouseDown(Qt::LeftButton, Qt::NoModifier, 0, 0);
+    f().TrackBar1->SetPosition(30'000);
+    f().TrackBar1MouseUp(Qt::LeftButton, Qt::NoModifier, 0, 0);
+    EXPECT_TRUE(seekedTo(30'000'000));
+    command(QStringLiteral("Seek"), {qlonglong(2'000'000)});
+    EXPECT_TRUE(seekedTo(32'000'000));
+
+    command(QStringLiteral("Stop"));
+    EXPECT_EQ(get(kPlayer, QStringLiteral("Position")).toLongLong(), 0);
+    const QVariant id =
+        QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/tovix/Tovix/Row/0")));
+    command(QStringLiteral("Seek"), {qlonglong(5'000'000)});
+    command(QStringLiteral("SetPosition"), {id, qlonglong(5'000'000)});
+    EXPECT_EQ(mode(), DeviceMode::Stopped);
+    EXPECT_EQ(get(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
+    EXPECT_TRUE(listener.positions.isEmpty());
+}
+
+// Files that are not there, opened one after another faster than the user closes the
+// "File not found" box: the boxes come one at a time, each after the last was closed.
+TEST_F(Mpris, OpenUriOfMissingFilesShowsOneBoxAtATime) {
+    int open = 0;
+    int mostOpen = 0;
+    int replies = 0;
+    tp.dialogs.whileOpen = [&] {
+        ++open;
+        mostOpen = std::max(mostOpen, open);
+        // The box stays up until every call has come in (and been answered).
+        [[maybe_unused]] const bool allCame = QTest::qWaitFor([&] { return replies == 3; }, 5'000);
+        --open;
+    };
+    for (const char* name : {"gone1.mp3", "gone2.mp3", "gone3.mp3"}) {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(kName, kPath, kPlayer, QStringLiteral("OpenUri"));
+        message << QUrl::fromLocalFile(tp.path(QLatin1String(name))).toString();
+        auto* watcher = new QDBusPendingCallWatcher(client.asyncCall(message), &f());
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [&replies](auto* w) {
+            ++replies;
+            w->deleteLater();
+        });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tp.dialogs.shown.size() == 3 && open == 0; }, 10'000));
+    EXPECT_EQ(mostOpen, 1);
+    for (const FakeDialogs::Shown& box : tp.dialogs.shown) {
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("File not found")))
+            << box.text.toStdString();
+    }
+}
+
+// The title, artist and album come from the file's tags once read (the file name until then,
+// and for a file without a title), and their arrival is signalled.
+TEST_F(Mpris, MetadataCarriesTheFilesTags) {
+    const QByteArray tagged = addTrack(QStringLiteral("tagged.mp3"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                  "sine=frequency=440:duration=1", "-c:a", "libmp3lame", "-metadata",
+                  "title=A Title", "-metadata", "artist=An Artist", "-metadata", "album=An Album",
+                  QFile::decodeName(tagged)});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60'000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+
+    ChangeListener listener;
+    ASSERT_TRUE(client.connect(kName, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                               QStringLiteral("PropertiesChanged"), &listener,
+                               SLOT(changed(QString, QVariantMap, QStringList))));
+    command(QStringLiteral("OpenUri"), {QUrl::fromLocalFile(QFile::decodeName(tagged)).toString()});
+    const auto signalledTitle = [&] {
+        for (const QVariantMap& change : listener.changes) {
+            QVariantMap meta;
+            change.value(QStringLiteral("Metadata")).value<QDBusArgument>() >> meta;
+            if (meta.value(QStringLiteral("xesam:title")) == QStringLiteral("A Title")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(signalledTitle, 10'000));
+    QVariantMap meta = metadata();
+    EXPECT_EQ(meta.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("A Title"));
+    EXPECT_EQ(meta.value(QStringLiteral("xesam:artist")).toStringList(),
+              QStringList{QStringLiteral("An Artist")});
+    EXPECT_EQ(meta.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("An Album"));
+    EXPECT_FALSE(meta.contains(QStringLiteral("mpris:artUrl")));
+    // The window keeps showing the file name.
+    EXPECT_EQ(f().windowTitle(), QStringLiteral("tagged.mp3"));
+
+    // A file without tags: the file name, and nothing more, once read.
+    f().Stop1Click();
+    playRow(0);
+    const QString untitled = QStringLiteral("t0.mp3");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            meta = metadata();
+            return meta.value(QStringLiteral("xesam:title")).toString() == untitled &&
+                   !meta.contains(QStringLiteral("xesam:artist"));
+        },
+        5'000));
+}
+
 TEST(MprisBus, ASecondPlayerTakesAnInstanceName) {
     PrivateSessionBus bus;
     ASSERT_FALSE(bus.address().isEmpty());
     TestPlatform tp;
     TForm1 form(tp.platform);
-    MprisService first(form, bus.connect(QStringLiteral("first")));
-    MprisService second(form, bus.connect(QStringLiteral("second")));
+    WindowPlayer player(form);
+    MprisService first(player, bus.connect(QStringLiteral("first")));
+    MprisService second(player, bus.connect(QStringLiteral("second")));
     ASSERT_TRUE(first.start());
     ASSERT_TRUE(second.start());
     EXPECT_EQ(first.serviceName(), kName);
     EXPECT_EQ(second.serviceName(),
               kName + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid()));
     // No bus at all: nothing, quietly.
-    MprisService none(form, QDBusConnection(QStringLiteral("not-connected")));
+    MprisService none(player, QDBusConnection(QStringLiteral("not-connected")));
     EXPECT_FALSE(none.start());
 }
 

@@ -1,10 +1,10 @@
 // Session restore, start-up arguments, Reset, and the volume slider with the mixer command.
 #include "TestPlatform.h"
+#include "main_window/Unit1.h"
+#include "playlist/TListView.h"
 #include "support/ShowAndActivate.h"
 #include "support/TrackRow.h"
 #include "widgets/TTrackBar.h"
-#include "main_window/Unit1.h"
-#include "playlist/TListView.h"
 
 #include <QAction>
 #include <QFile>
@@ -20,7 +20,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 // A window started the way the program starts it: created, shown, activated once.
-std::unique_ptr<TForm1> start(TestPlatform& tp, QStringList arguments = {}) {
+std::unique_ptr<TForm1> start(TestPlatform& tp, QList<QByteArray> arguments = {}) {
     auto form = std::make_unique<TForm1>(tp.platform, std::move(arguments));
     EXPECT_TRUE(ShowAndActivate(*form));
     return form;
@@ -80,7 +80,7 @@ TEST(Session, ArgumentsPlayAndThenTheSessionReplacesTheRows) {
     const QString track = tp.path("new.mp3");
     writeFile(track, "x");
     tp.media.tracks[QFile::encodeName(track)] = {60000, {}};
-    auto form = start(tp, {track});
+    auto form = start(tp, {QFile::encodeName(track)});
     EXPECT_EQ(tp.media.currentPath(), QFile::encodeName(track));
     EXPECT_EQ(tp.media.mode(), DeviceMode::Playing);
     ASSERT_EQ(form->ListView1->Count(), 2);
@@ -100,7 +100,7 @@ TEST(Session, AnUnplayableArgumentIsToldAndTheSessionStillComesBack) {
     const QString track = tp.path("broken.mp3");
     writeFile(track, "x");
     tp.media.tracks[QFile::encodeName(track)] = {0, QStringLiteral("The file cannot be played")};
-    auto form = start(tp, {track});
+    auto form = start(tp, {QFile::encodeName(track)});
     EXPECT_EQ(tp.dialogs.errors(), QStringList{QStringLiteral("The file cannot be played.")});
     ASSERT_EQ(form->ListView1->Count(), 2);
     EXPECT_EQ(form->ListView1->Row(0).path(), QByteArray("/music/old1.mp3"));

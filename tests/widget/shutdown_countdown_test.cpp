@@ -23,9 +23,9 @@ class OrderCheckingPower : public FakePowerControl {
 public:
     QString settingsPath;
     bool settingsWrittenFirst = false;
-    bool powerOff() override {
+    void requestPowerOff(std::function<void(bool accepted)> done) override {
         settingsWrittenFirst = QFile::exists(settingsPath);
-        return FakePowerControl::powerOff();
+        FakePowerControl::requestPowerOff(std::move(done));
     }
 };
 
@@ -98,7 +98,6 @@ TEST_F(ShutdownCountdown, FiveSecondsCountDownByWholeSecondsAndFire) {
     EXPECT_FALSE(form->Timer2->isActive());
     EXPECT_TRUE(form->Shape1->isVisible());
     EXPECT_TRUE(fieldsReadOnly());
-    EXPECT_EQ(power.canCalls, 1);
     EXPECT_EQ(power.powerOffCalls, 1);
     EXPECT_TRUE(power.settingsWrittenFirst);
 }
@@ -228,12 +227,11 @@ TEST_F(ShutdownCountdown, LocalTimeChangesDoNotMoveTheShutdown) {
 }
 
 TEST_F(ShutdownCountdown, DisableAfterARefusedShutdownKeepsTimeUp) {
-    power.allowed = false;
-    power.accept = false;
     setFields(0, 0, 1);
     enable();
     tickAfter(1000);
-    EXPECT_EQ(power.powerOffCalls, 1); // the privilege answer does not hold the request back
+    EXPECT_EQ(power.powerOffCalls, 1);
+    power.answer(false);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Time up"));
     EXPECT_TRUE(tp.dialogs.shown.isEmpty()); // a refusal is not reported
 

@@ -1,4 +1,4 @@
-#include "desktop/Accessibility.h"
+#include "main_window/Accessibility.h"
 
 #include "framework/PictureButton.h"
 #include "main_window/Unit1.h"
