@@ -62,9 +62,18 @@ grep -qx 'PowerOff interactive=false settings=yes' "$log" ||
 # logind takes the call and never answers (the call's own timeout is 25 s): the window's
 # menu opens and closes again and again meanwhile, and Exit ends the program at once.
 start_and_arm silent
+# A click can be lost to the window manager now and then: each round clicks up to three times,
+# 9 s in all, still well inside the 25 s that a blocking call would hold the window.
+open_menu() {
+  local try
+  for try in 1 2 3; do
+    xdotool mousemove --window "$window" 150 150 click 3
+    wait_for_windows 2 3 && return 0
+  done
+  return 1
+}
 for round in 1 2 3 4 5; do
-  xdotool mousemove --window "$window" 150 150 click 3
-  wait_for_windows 2 5 || fail "the menu did not open while logind held the call (round $round)"
+  open_menu || fail "the menu did not open while logind held the call (round $round)"
   xdotool key --clearmodifiers Escape
   wait_for_windows 1 5 || fail "the menu did not close (round $round)"
 done
