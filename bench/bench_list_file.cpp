@@ -8,10 +8,10 @@
 #include "BenchRows.h"
 #include "framework/IniFile.h"
 #include "framework/WholeFile.h"
-#include "main_window/Settings.h"
 #include "playlist/ListFile.h"
 #include "playlist/ListFileCodec.h"
 #include "playlist/TListView.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QFile>

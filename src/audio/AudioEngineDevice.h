@@ -19,7 +19,7 @@
 // output, opening the hinted file, the end reports) come from a track's playback thread;
 // spareMutex_ guards the spare output, the end reports reach the GUI thread through events_. A
 // spare output left unused for Options::idleOutputMs is closed on the GUI thread.
-#include "platform/MediaDevice.h"
+#include "playback/MediaDevice.h"
 
 #include "audio/PlaybackSession.h"
 

@@ -59,7 +59,7 @@ void TForm1::FormCreate() {
         ExeDir.chop(1);
     }
     FilesDir = ChooseFilesFolder(ExeDir);
-    // The settings (src/main_window/SettingsHandlers.cpp): Volume and the volume slider,
+    // The settings (src/main_window/handlers/SettingsHandlers.cpp): Volume and the volume slider,
     // LastDir, the list colours and the session switch. A bad colour text is told there and
     // creation goes on.
     ReadIni();

@@ -1,14 +1,14 @@
 #pragma once
 // TForm1, the main window. It holds every control of the window and every event handler,
-// under the names the handlers have; the handlers are defined in the folder of the subsystem
-// they belong to (src/playback/, src/playlist/, src/shutdown/, ...). Everything here runs on
+// under the names the handlers have; the handlers are defined in src/main_window/handlers/,
+// one *Handlers.cpp file an area (the section comments below name them). Everything here runs on
 // the GUI thread; handlers that pump (Pump()) can have other handlers run inside them.
 #include "framework/ErrorBox.h"
 #include "main_window/ActivationRule.h"
-#include "main_window/Settings.h"
 #include "notices/BalloonGeometry.h" // the sides of a balloon notice
 #include "platform/Dialogs.h"        // OpenDialog1 (playlist)
 #include "platform/Platform.h"
+#include "settings/Settings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -141,7 +141,7 @@ public:
     // The window is closing or the program ending (close, Exit, Reset's restart).
     bool Closing() const { return closing_; }
 
-    // ---- Handlers: session, start-up arguments and reset (src/main_window/SessionHandlers.cpp)
+    // ---- Handlers: session, start-up arguments and reset (handlers/SessionHandlers.cpp)
     void LoadLastSessionatstart1Click();
     void Reset1Click();
     // Starts the program's own executable anew, with no arguments, and ends this instance
@@ -152,7 +152,7 @@ public:
     // "<FilesDir>/loadlast.tvx".
     QString SessionFilePath() const;
 
-    // ---- Handlers: volume and mixer (src/playback/VolumeHandlers.cpp)
+    // ---- Handlers: volume and mixer (handlers/VolumeHandlers.cpp)
     // --------------------------------
     void TrackBar2Change();
     // Sets the process-wide wave volume (low word left, high word right); true when set.
@@ -168,7 +168,7 @@ public:
     QAction* ShortcutActionFor(int key, Qt::KeyboardModifiers modifiers) const;
 
     // ---- Handlers: playback ----------------------------------------------------------------
-    // Transport (src/playback/TransportHandlers.cpp), play modes (PlayModeHandlers.cpp), the
+    // Transport (handlers/TransportHandlers.cpp), play modes (PlayModeHandlers.cpp), the
     // playback tick and the position display (PlaybackTickHandlers.cpp).
     //
     // Playback state:
@@ -270,7 +270,7 @@ public:
                     const QString& text);
 
     // ---- Handlers: shutdown ------------------------------------------------------------------
-    // The countdown (src/shutdown/ShutdownHandlers.cpp): "Enable", "Disable", the tick.
+    // The countdown (handlers/ShutdownHandlers.cpp): "Enable", "Disable", the tick.
     void SpeedButton1Click();
     void SpeedButton2Click();
     void Timer2Timer();
@@ -278,7 +278,7 @@ public:
     // and kEwxForce (src/shutdown/Countdown.h). Returns at once, true when the request was
     // sent; the system's answer comes later to `done` (true when it accepted the request).
     bool ExitWindowsWithPrivilege(int flags, std::function<void(bool accepted)> done = {});
-    // "Insert Total Duration" (src/playlist/TotalDurationHandlers.cpp).
+    // "Insert Total Duration" (handlers/TotalDurationHandlers.cpp).
     void InsertTotalDuration1Click();
     // The countdown values: the field values read at arming, and its times on the monotonic
     // clock (Clock::monotonicUs), which the local time never moves.
@@ -293,11 +293,11 @@ public:
     // ---- end of Handlers: shutdown -----------------------------------------------------------
 
     // ---- Playlist files and settings -----------------------------------------------------------
-    // "Save Playlist" / "Open Playlist" (src/playlist/PlaylistFileHandlers.cpp; WriteListFile and
+    // "Save Playlist" / "Open Playlist" (handlers/PlaylistFileHandlers.cpp; WriteListFile and
     // ReadListFile are in src/playlist/ListFile.h).
     void SavePlaylistToFile1Click();
     void LoadPlaylistFromFile1Click();
-    // The settings file (src/main_window/SettingsHandlers.cpp; keys and defaults in
+    // The settings file (handlers/SettingsHandlers.cpp; keys and defaults in
     // Settings.h). ReadIni sets Volume and the volume slider, LastDir, the list's two colours
     // and the session switch; a colour text that is no colour is told in the error box and the
     // keys from it on keep the window's state (creation goes on).
@@ -310,7 +310,7 @@ public:
     // ---- end of Playlist files and settings ----------------------------------------------------
 
     // ---- Handlers: playlist ----------------------------------------------------------------
-    // Adding tracks (src/playlist/AddTracksHandlers.cpp), drops (DropHandlers.cpp) and editing
+    // Adding tracks (handlers/AddTracksHandlers.cpp), drops (DropHandlers.cpp) and editing
     // the list (EditListHandlers.cpp). Paths are the bytes the file system gives; a QString path is
     // turned into them with QFile::encodeName.
     //
@@ -351,7 +351,7 @@ public:
     QColor ColorDialog1Color{Qt::black};
     // ---- end of Handlers: playlist ---------------------------------------------------------
 
-    // ---- Handlers: notices and the about window (src/notices/AboutHandlers.cpp) --------------
+    // ---- Handlers: notices and the about window (handlers/AboutHandlers.cpp) --------------
     // "About": creates the about window when Form2 is empty, then shows it (non-modal) and
     // brings it to the front.
     void About1Click();

@@ -1,10 +1,10 @@
 #pragma once
 // TMediaPlayer: the main window's hidden media player component (MediaPlayer1). It holds the
-// name of the file to open and drives the media device (src/platform/MediaDevice.h), turning
+// name of the file to open and drives the media device (src/playback/MediaDevice.h), turning
 // the device's answers into the errors callers expect. It draws nothing. GUI thread only.
 //
 // Units are the open device's: milliseconds, or eighths of a second for ".mid" files.
-#include "platform/MediaDevice.h"
+#include "playback/MediaDevice.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -11,10 +11,10 @@
 // The property entries, their order and the rows block are written in EncodeListFile; the
 // reader accepts them in any order and every tag a value of its kind may come in.
 #include "framework/Colour.h"
-#include "main_window/Settings.h"
 #include "playlist/ListColumn.h"
 #include "playlist/PlaylistEntry.h"
 #include "playlist/PlaylistRows.h"
+#include "settings/Settings.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

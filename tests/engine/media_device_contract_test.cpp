@@ -1,4 +1,4 @@
-// The contract of src/platform/MediaDevice.h, run over the real engine (real files, null
+// The contract of src/playback/MediaDevice.h, run over the real engine (real files, null
 // output) and over the fake the widget tests use, so that the fake cannot drift from what
 // the engine does.
 #include "engine/EngineFixture.h"

@@ -3,7 +3,7 @@
 #include "framework/Colour.h"
 #include "framework/Exception.h"
 #include "framework/IniFile.h"
-#include "main_window/Settings.h"
+#include "settings/Settings.h"
 
 #include <cstddef>
 #include <cstdint>

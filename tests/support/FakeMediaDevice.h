@@ -2,7 +2,7 @@
 // A scripted media device: files "exist" as the test declares them, with their lengths;
 // the position moves only when the test says so (advance / finish). A track that reaches its
 // end reports it through the end handler, queued on the event loop as the real device does.
-#include "platform/MediaDevice.h"
+#include "playback/MediaDevice.h"
 
 #include <QList>
 #include <QMap>

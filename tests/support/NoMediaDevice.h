@@ -1,7 +1,7 @@
 #pragma once
 // A media device that never opens anything: open() answers `openAnswer`, nothing is ever open,
 // and every other command does nothing.
-#include "platform/MediaDevice.h"
+#include "playback/MediaDevice.h"
 
 struct NoMediaDevice : MediaDevice {
     QString openAnswer = QStringLiteral("no media here");

@@ -1,8 +1,8 @@
 #pragma once
 // Random commands over a media device as fast as they come: every answer stays within the
-// contract of src/platform/MediaDevice.h and nothing hangs (a deadlock ends the test by its
+// contract of src/playback/MediaDevice.h and nothing hangs (a deadlock ends the test by its
 // timeout). The same body runs over the real engine and the fake, so neither drifts from it.
-#include "platform/MediaDevice.h"
+#include "playback/MediaDevice.h"
 
 #include <QTest>
 #include <algorithm>

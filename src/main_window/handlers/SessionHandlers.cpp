@@ -1,12 +1,12 @@
 // Activation and close of the main window: the start-up arguments, the last session, the
 // files written at close, the session switch, Reset and the restart.
 #include "framework/Pump.h"
-#include "main_window/Settings.h"
 #include "main_window/Unit1.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "playlist/ListFile.h"
 #include "playlist/TListView.h"
+#include "settings/Settings.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -5,11 +5,11 @@
 #include "framework/ErrorBox.h"
 #include "framework/FileLog.h"
 #include "framework/WholeFile.h"
-#include "main_window/Settings.h"
 #include "main_window/Unit1.h"
 #include "platform/Clock.h"
 #include "platform/FilesFolder.h"
 #include "playlist/TListView.h"
+#include "settings/Settings.h"
 #include "widgets/TTrackBar.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 // The settings keys against the file's text: pure, no file or window access.
-#include "main_window/Settings.h"
+#include "settings/Settings.h"
 
 namespace settings {
 namespace {

@@ -2,7 +2,7 @@
 #include "framework/Pump.h"
 #include "main_window/Unit1.h"
 #include "platform/Launcher.h"
-#include "platform/MediaDevice.h"
+#include "playback/MediaDevice.h"
 #include "widgets/TTrackBar.h"
 
 #include <array>
