@@ -228,4 +228,3 @@ void PlayMp3For20s(benchmark::State& state) {
 BENCHMARK(PlayMp3For20s)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
-

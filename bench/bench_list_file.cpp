@@ -91,8 +91,8 @@ QByteArray fileWithColumns(int count) {
     TListView list;
     const QByteArray plain = EncodeListFile(ListFileLook{}, list.Rows());
     // An item: tag 1, "Caption" = "x", "Width" = 10, tag 0.
-    const QByteArray item = char(1) + (char(7) + QByteArray("Caption")) + char(6) + char(1) +
-                            'x' + (char(5) + QByteArray("Width")) + char(2) + char(10) + char(0);
+    const QByteArray item = char(1) + (char(7) + QByteArray("Caption")) + char(6) + char(1) + 'x' +
+                            (char(5) + QByteArray("Width")) + char(2) + char(10) + char(0);
     const qsizetype start = plain.indexOf("Columns") + 8; // after the collection tag
     const qsizetype end = plain.indexOf(char(8) + QByteArray("DragMode")) - 1; // its end tag
     QByteArray bytes = plain.left(start);
@@ -118,8 +118,12 @@ void BM_ReadListFileColumns(benchmark::State& state) {
         benchmark::DoNotOptimize(list.Columns().size());
     }
 }
-BENCHMARK(BM_ReadListFileColumns)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadListFileColumns)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // What a list of a million rows costs beyond the texts of its rows: read from a file into a
 // list on screen, the heap measured before and after.
@@ -207,7 +211,9 @@ void BM_ReadHostileSettingsFile(benchmark::State& state) {
         benchmark::DoNotOptimize(ini.readString("Option", "LastDir"));
     }
 }
-BENCHMARK(BM_ReadHostileSettingsFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ReadHostileSettingsFile)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
 const QByteArray kSettings = "[Option]\r\nVolume=3\r\nLastDir=/home/someone/Music/Some Artist\r\n"

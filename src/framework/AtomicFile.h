@@ -45,11 +45,11 @@ private:
     void removeTemporary();
 
     QString path_;
-    QByteArray folder_;     // the folder the target lies in (encoded)
-    QByteArray name_;       // the target's name in that folder (encoded)
-    QByteArray tempName_;   // the temporary file's name, once it has one
-    int folderFd_ = -1;     // the folder, held open so a folder put in its place is not used
-    int fd_ = -1;           // the new file while it is written
-    bool failed_ = false;   // a step failed; nothing more is done
+    QByteArray folder_;   // the folder the target lies in (encoded)
+    QByteArray name_;     // the target's name in that folder (encoded)
+    QByteArray tempName_; // the temporary file's name, once it has one
+    int folderFd_ = -1;   // the folder, held open so a folder put in its place is not used
+    int fd_ = -1;         // the new file while it is written
+    bool failed_ = false; // a step failed; nothing more is done
     QString error_;
 };

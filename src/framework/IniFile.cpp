@@ -128,7 +128,8 @@ std::optional<QByteArray> IniDocument::readString(QByteArrayView section,
     if (at.lineBegin < 0) {
         return std::nullopt;
     }
-    const QByteArrayView line = QByteArrayView(text_).sliced(at.lineBegin, at.lineEnd - at.lineBegin);
+    const QByteArrayView line =
+        QByteArrayView(text_).sliced(at.lineBegin, at.lineEnd - at.lineBegin);
     QByteArrayView value = trimmed(line.sliced(line.indexOf('=') + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {

@@ -1,11 +1,11 @@
 // Binds the transport, play-mode and tick handlers to their controls, menu items and timer.
 #include "framework/ErrorBox.h"
 #include "framework/PictureButton.h"
-#include "widgets/TSpeedButton.h"
-#include "widgets/TYTrackBar.h"
 #include "main_window/Unit1.h"
 #include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"
+#include "widgets/TSpeedButton.h"
+#include "widgets/TYTrackBar.h"
 
 #include <QAction>
 #include <QCoreApplication>

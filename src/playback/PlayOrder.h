@@ -1,7 +1,8 @@
 #pragma once
 // The play modes' rules, pure: which row Play starts, where Next and Prev go, which row the
 // tick starts when a track has ended, and the random pick. The main window applies them
-// (TransportHandlers.cpp, PlayModeHandlers.cpp, PlaybackTickHandlers.cpp); they touch no window and no device.
+// (TransportHandlers.cpp, PlayModeHandlers.cpp, PlaybackTickHandlers.cpp); they touch no window and
+// no device.
 #include <QString>
 
 class Clock;

@@ -543,9 +543,8 @@ int CountRowsCutByEncoding(const PlaylistRows& rows) {
     int cut = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         bool tooLong = rows.caption(r).size() > kShortTextMax;
-        rows.forEachSubItem(r, [&tooLong](QByteArrayView sub) {
-            tooLong = tooLong || sub.size() > kShortTextMax;
-        });
+        rows.forEachSubItem(
+            r, [&tooLong](QByteArrayView sub) { tooLong = tooLong || sub.size() > kShortTextMax; });
         cut += tooLong ? 1 : 0;
     }
     return cut;

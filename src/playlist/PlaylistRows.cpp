@@ -118,8 +118,8 @@ PlaylistRows::Row PlaylistRows::makeRow(const PlaylistEntry& entry) {
     if (isPlain(entry)) {
         return makePlain(entry.caption, entry.subItems.first());
     }
-    Row row = withExtras({entry.caption, entry.imageIndex, entry.stateIndex, entry.overlayIndex,
-                          entry.data});
+    Row row = withExtras(
+        {entry.caption, entry.imageIndex, entry.stateIndex, entry.overlayIndex, entry.data});
     for (const QByteArray& sub : entry.subItems) {
         addSubItem(*row.extras, sub);
     }

@@ -13,9 +13,9 @@
 
 #include <QByteArrayView>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
-#include <initializer_list>
 #include <vector>
 
 class PlaylistRows {
@@ -42,8 +42,7 @@ public:
     QByteArrayView subItem(std::size_t index, qsizetype sub) const;
     // Calls f(view) for each sub-item of the row, in order (cheaper than subItem() by index
     // for a row of many).
-    template <typename F>
-    void forEachSubItem(std::size_t index, F f) const;
+    template <typename F> void forEachSubItem(std::size_t index, F f) const;
     // The first sub-item, or an empty view for a row without one.
     QByteArrayView path(std::size_t index) const;
     std::int16_t subItemImage(std::size_t index, qsizetype sub) const;
@@ -160,8 +159,7 @@ void PlaylistRows::appendRow(const Fields& fields, std::uint32_t subCount, Next 
     rows_.push_back(std::move(row));
 }
 
-template <typename F>
-void PlaylistRows::forEachSubItem(std::size_t index, F f) const {
+template <typename F> void PlaylistRows::forEachSubItem(std::size_t index, F f) const {
     const Row& row = rows_.at(index);
     if (!row.extras) {
         f(subItem(index, 0));

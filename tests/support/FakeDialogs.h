@@ -29,7 +29,8 @@ public:
     QQueue<QStringList> files;   // for openFiles, openFile, saveFile (first entry)
     QQueue<QString> directories; // for chooseDirectory
     QQueue<std::optional<QColor>> colours;
-    // The filter entry the user ends on in openFiles, taken in order (none: the one it opened with).
+    // The filter entry the user ends on in openFiles, taken in order (none: the one it opened
+    // with).
     QQueue<int> filterIndexes;
     // What chooseColour and chooseDirectory were opened with, in order.
     QList<QColor> colourStarts;

@@ -41,8 +41,8 @@ TEST(AtomicFile, AFullDiskKeepsTheOldFileByteForByte) {
         EXPECT_TRUE(error.contains(QStringLiteral("No space left"))) << error.toStdString();
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
         EXPECT_EQ(contentOf(path), old) << size;
-        EXPECT_EQ(disk.entries(), (QStringList{QStringLiteral("Tovix.ini"),
-                                               QStringLiteral("filler")}))
+        EXPECT_EQ(disk.entries(),
+                  (QStringList{QStringLiteral("Tovix.ini"), QStringLiteral("filler")}))
             << "no temporary file is left behind";
     }
 

@@ -10,22 +10,22 @@ PlaylistEntry row(QByteArray caption, QList<QByteArray> subItems, QList<std::int
     PlaylistEntry entry;
     entry.caption = std::move(caption);
     entry.subItems = std::move(subItems);
-    entry.subItemImages = images.isEmpty() ? QList<std::int16_t>(entry.subItems.size(), -1)
-                                           : std::move(images);
+    entry.subItemImages =
+        images.isEmpty() ? QList<std::int16_t>(entry.subItems.size(), -1) : std::move(images);
     return entry;
 }
 
 // One row of every shape the list meets.
 std::vector<PlaylistEntry> shapes() {
     std::vector<PlaylistEntry> rows = {
-        row("a.mp3", {"/music/a.mp3"}),               // the caption is the path's tail
-        row("other", {"/music/b.mp3"}),               // it is not
-        row("", {"/music/c.mp3"}),                    // no caption
-        row("/x", {"/x"}),                            // the caption is the whole path
-        row("s.wav", {""}),                           // an empty path
-        row("no path", {}),                           // no sub-item at all
-        row("two", {"/one", "/two"}, {7, -300}),      // more sub-items, with images
-        row("imaged", {"/i.wav"}, {5}),               // one sub-item with an image
+        row("a.mp3", {"/music/a.mp3"}),          // the caption is the path's tail
+        row("other", {"/music/b.mp3"}),          // it is not
+        row("", {"/music/c.mp3"}),               // no caption
+        row("/x", {"/x"}),                       // the caption is the whole path
+        row("s.wav", {""}),                      // an empty path
+        row("no path", {}),                      // no sub-item at all
+        row("two", {"/one", "/two"}, {7, -300}), // more sub-items, with images
+        row("imaged", {"/i.wav"}, {5}),          // one sub-item with an image
         row(QByteArray(300, 'c'), {QByteArray(5000, 'p') + QByteArray(300, 'c')}),
     };
     PlaylistEntry odd = row("odd", {"/odd.mid"});

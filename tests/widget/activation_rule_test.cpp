@@ -3,16 +3,16 @@
 // present, where a second run of the handler would put the saved rows back over the edits.
 #include "PrivateConfigHome.h"
 #include "TestPlatform.h"
-#include "support/ShowAndActivate.h"
-#include "support/TrackRow.h"
 #include "main_window/ActivationRule.h"
-#include "widgets/TSpeedButton.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "notices/Unit2.h"
 #include "platform/QtDialogs.h"
 #include "playlist/ListFile.h"
 #include "playlist/TListView.h"
+#include "support/ShowAndActivate.h"
+#include "support/TrackRow.h"
+#include "widgets/TSpeedButton.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,9 +2,9 @@
 // session files written at close, on a small file system filled to the last byte.
 #include "SmallTmpfs.h"
 #include "TestPlatform.h"
-#include "support/TrackRow.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
+#include "support/TrackRow.h"
 
 #include <QAction>
 #include <QFile>

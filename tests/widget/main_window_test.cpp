@@ -1,16 +1,16 @@
 // The main window: its controls, keys, close routes and the error box.
 #include "TestPlatform.h"
-#include "support/ShowAndActivate.h"
 #include "framework/ErrorBox.h"
 #include "framework/PictureButton.h"
+#include "main_window/Unit1.h"
+#include "playlist/TListView.h"
+#include "support/ShowAndActivate.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TShape.h"
 #include "widgets/TSpeedButton.h"
 #include "widgets/TSpinEdit.h"
 #include "widgets/TTrackBar.h"
 #include "widgets/TYTrackBar.h"
-#include "main_window/Unit1.h"
-#include "playlist/TListView.h"
 
 #include <QAction>
 #include <QGroupBox>

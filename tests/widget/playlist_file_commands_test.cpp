@@ -1,9 +1,9 @@
 // "Save Playlist" and "Open Playlist" on the main window, with files in a temporary folder.
 #include "TestPlatform.h"
-#include "support/TrackRow.h"
 #include "main_window/Unit1.h"
 #include "playlist/ListFile.h"
 #include "playlist/TListView.h"
+#include "support/TrackRow.h"
 
 #include <QAction>
 #include <QApplication>

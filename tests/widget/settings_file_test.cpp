@@ -2,9 +2,9 @@
 // by WriteIni.
 #include "TestPlatform.h"
 #include "framework/PictureButton.h"
-#include "widgets/TTrackBar.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
+#include "widgets/TTrackBar.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The spin edit: unclamped reading, clamping on SetValue and on focus loss, the arrows and
 // buttons, refused characters and ReadOnly.
-#include "widgets/TSpinEdit.h"
 #include "support/ShowAndActivate.h"
+#include "widgets/TSpinEdit.h"
 
 #include <QLineEdit>
 #include <QLocale>

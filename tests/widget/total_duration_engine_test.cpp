@@ -1,14 +1,14 @@
 // "Insert Total Duration" on the real audio engine, over files the test makes: the lengths
 // the engine reports for WAV, MP3 and MIDI add up in the countdown's fields.
 #include "TestPlatform.h"
-#include "support/NoSoundServer.h"
-#include "support/TrackRow.h"
 #include "audio/AudioEngineDevice.h"
 #include "engine/AudioTestFiles.h"
 #include "main_window/Unit1.h"
 #include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"
 #include "shutdown/Countdown.h"
+#include "support/NoSoundServer.h"
+#include "support/TrackRow.h"
 #include "widgets/TSpinEdit.h"
 
 #include <QAction>

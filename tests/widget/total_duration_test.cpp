@@ -1,12 +1,12 @@
 // "Insert Total Duration" with the scripted media device.
 #include "TestPlatform.h"
-#include "support/TrackRow.h"
-#include "widgets/TShape.h"
-#include "widgets/TSpinEdit.h"
 #include "main_window/Unit1.h"
 #include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"
 #include "shutdown/Countdown.h"
+#include "support/TrackRow.h"
+#include "widgets/TShape.h"
+#include "widgets/TSpinEdit.h"
 
 #include <QAction>
 #include <QApplication>

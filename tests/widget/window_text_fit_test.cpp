@@ -4,10 +4,10 @@
 // does not get them is cut and the test fails.
 #include "TestPlatform.h"
 #include "framework/EmbeddedFonts.h"
+#include "main_window/Unit1.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TSpeedButton.h"
 #include "widgets/TSpinEdit.h"
-#include "main_window/Unit1.h"
 
 #include <QFile>
 #include <QFontInfo>
