@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test build (AddressSanitizer + UndefinedBehaviorSanitizer,
-# warnings as errors), runs every test through CTest, then a bounded run of each fuzzer.
+# Installs what is missing, checks the include layering and the format of the sources, builds
+# the test build (AddressSanitizer + UndefinedBehaviorSanitizer, warnings as errors), runs every
+# test through CTest, then a bounded run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
+
+# A file includes only from its own library and the ones it links (src/CMakeLists.txt).
+python3 scripts/check-layers.py
+# Every C++ source and header is as the repository's .clang-format writes it.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVIX_SANITIZE=ON -DTOVIX_WERROR=ON \

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config git ccache
+  build-essential cmake ninja-build pkg-config git ccache python3
   clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format
   # Qt 6 (Widgets, DBus, Test), its X11 and Wayland platform plugins, and its translations
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxkbcommon-x11-0 qt6-wayland
