@@ -11,35 +11,6 @@
 #include <QPainter>
 #include <climits>
 
-namespace balloon {
-
-QString MessageText(const QStringList& lines) {
-    const QString joined = lines.join(QStringLiteral("\r\n"));
-    qsizetype first = 0;
-    qsizetype last = joined.size();
-    while (first < last && joined.at(first).unicode() <= u' ') {
-        ++first;
-    }
-    while (last > first && joined.at(last - 1).unicode() <= u' ') {
-        --last;
-    }
-    return joined.mid(first, last - first);
-}
-
-QString PictureName(TBalloonType balloonType) {
-    switch (balloonType) {
-    case blnError:
-        return QStringLiteral("ERROR");
-    case blnWarning:
-        return QStringLiteral("WARNING");
-    case blnInfo:
-        break;
-    }
-    return QStringLiteral("INFO");
-}
-
-} // namespace balloon
-
 namespace {
 
 // The notice's labels: its own background, no word wrap, line breaks kept.

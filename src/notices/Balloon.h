@@ -123,12 +123,3 @@ private:
     QPointer<QWidget> control_;
     TBalloonType balloonType_ = blnInfo;
 };
-
-namespace balloon {
-// The message a notice shows for the lines of Text: joined by CR LF, with every leading and
-// trailing character up to and including the blank (spaces, tabs, line breaks, other control
-// characters) removed.
-QString MessageText(const QStringList& lines);
-// The resource name of the picture for a notice type ("INFO" for any value outside the three).
-QString PictureName(TBalloonType balloonType);
-} // namespace balloon

@@ -208,4 +208,29 @@ QRegion Outline(const QRegion& shape) {
     return shape - inner;
 }
 
+QString MessageText(const QStringList& lines) {
+    const QString joined = lines.join(QStringLiteral("\r\n"));
+    qsizetype first = 0;
+    qsizetype last = joined.size();
+    while (first < last && joined.at(first).unicode() <= u' ') {
+        ++first;
+    }
+    while (last > first && joined.at(last - 1).unicode() <= u' ') {
+        --last;
+    }
+    return joined.mid(first, last - first);
+}
+
+QString PictureName(TBalloonType balloonType) {
+    switch (balloonType) {
+    case blnError:
+        return QStringLiteral("ERROR");
+    case blnWarning:
+        return QStringLiteral("WARNING");
+    case blnInfo:
+        break;
+    }
+    return QStringLiteral("INFO");
+}
+
 } // namespace balloon

@@ -1,6 +1,7 @@
 #pragma once
-// Where a balloon notice goes and what shape it has, as pure functions of numbers: no window
-// is needed to compute any of it. TBalloon (Balloon.h) applies the results to its window.
+// Where a balloon notice goes, what shape it has and what text and picture it shows, as pure
+// functions: no window is needed to compute any of it. TBalloon (Balloon.h) applies the results to
+// its window.
 //
 // Coordinates follow the usual half-open convention: a rectangle (L, T, R, B) covers the
 // pixels L..R-1 and T..B-1, so a control's outer rectangle ends at its right and bottom
@@ -9,6 +10,8 @@
 #include <QRect>
 #include <QRegion>
 #include <QSize>
+#include <QString>
+#include <QStringList>
 #include <array>
 
 // Horizontal place of the anchor point on the control.
@@ -76,5 +79,12 @@ QRegion PointerRegion(TBalloonPosition placement, QSize window);
 QRegion WindowShape(TBalloonPosition placement, QSize window);
 // The 1-pixel outline of a shape: its pixels with a 4-neighbour outside it.
 QRegion Outline(const QRegion& shape);
+
+// The message a notice shows for the lines of Text: joined by CR LF, with every leading and
+// trailing character up to and including the blank (spaces, tabs, line breaks, other control
+// characters) removed.
+QString MessageText(const QStringList& lines);
+// The resource name of the picture for a notice type ("INFO" for any value outside the three).
+QString PictureName(TBalloonType balloonType);
 
 } // namespace balloon
