@@ -5,8 +5,8 @@
 //   make_fuzz_seeds <folder for fuzz_ini_file> <folder for fuzz_list_file>
 #include "framework/Colour.h"
 #include "framework/IniFile.h"
-#include "main_window/Settings.h"
 #include "playlist/ListFileCodec.h"
+#include "settings/Settings.h"
 
 #include <QFile>
 #include <cstdio>
