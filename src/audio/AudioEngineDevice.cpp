@@ -2,7 +2,7 @@
 
 #include "audio/AudioBackends.h"
 #include "audio/AudioLog.h"
-#include "audio/NullSink.h"
+#include "audio/ReconnectingSink.h"
 #include "playback/DeviceUnits.h"
 
 #include <QFile>
@@ -142,6 +142,36 @@ void AudioEngineDevice::trackEnded(std::uint64_t trackId) {
         Qt::QueuedConnection);
 }
 
+void AudioEngineDevice::setOutputHandler(std::function<void(const OutputEvent&)> handler) {
+    outputHandler_ = std::move(handler);
+}
+
+void AudioEngineDevice::outputEvent(OutputEvent event) {
+    switch (event.kind) {
+    case OutputEvent::Kind::Lost:
+        if (outputLost_.exchange(true))
+            return; // told already
+        break;
+    case OutputEvent::Kind::Back:
+        if (!outputLost_.exchange(false))
+            return;
+        break;
+    case OutputEvent::Kind::Volume:
+        waveVolume_ = event.volume; // every later stream starts with it
+        break;
+    }
+    QMetaObject::invokeMethod(
+        &events_,
+        [this, event] {
+            // A volume the window set since then stands.
+            if (event.kind == OutputEvent::Kind::Volume && waveVolume_.load() != event.volume)
+                return;
+            if (outputHandler_)
+                outputHandler_(event);
+        },
+        Qt::QueuedConnection);
+}
+
 std::unique_ptr<audio::AudioSource> AudioEngineDevice::openSource(const QByteArray& path,
                                                                   QString* error) {
     const audio::TrackFile file = audio::TrackFile::open(path, error);
@@ -224,10 +254,24 @@ void AudioEngineDevice::closeIdleSpare(std::uint64_t generation) {
 std::unique_ptr<audio::AudioSink>
 AudioEngineDevice::makeDefaultSink(const audio::PcmFormat& format,
                                    std::optional<std::uint32_t> volume) {
-    if (auto sink = backends_->newPulseSink(format, volume))
-        return sink;
-    qCDebug(lcAudio) << "playing to the null output";
-    auto null = std::make_unique<audio::NullSink>();
-    null->start(format, volume);
-    return null;
+    using audio::ReconnectingSink;
+    auto sink = std::make_unique<ReconnectingSink>(
+        [backends = backends_.get()](const audio::PcmFormat& f, std::optional<std::uint32_t> v) {
+            return backends->newPulseSink(f, v);
+        },
+        [this](ReconnectingSink::Event event, std::uint32_t word) {
+            switch (event) {
+            case ReconnectingSink::Event::Lost:
+                outputEvent({OutputEvent::Kind::Lost, 0});
+                break;
+            case ReconnectingSink::Event::Back:
+                outputEvent({OutputEvent::Kind::Back, 0});
+                break;
+            case ReconnectingSink::Event::Volume:
+                outputEvent({OutputEvent::Kind::Volume, word});
+                break;
+            }
+        });
+    sink->start(format, volume);
+    return sink;
 }

@@ -10,6 +10,11 @@
 // FFmpeg's module with the first file that needs it, the module with FluidSynth and the
 // SoundFont with the first MIDI file. Making the device costs nothing at start.
 //
+// The output is the sound server's stream inside a ReconnectingSink: when the server goes away
+// the track plays on to the clock and the sound comes back where the track is once a server
+// answers again; the window hears of both (once each) and of a volume changed in the desktop's
+// mixer, which becomes the wave volume of every later stream.
+//
 // One output stream serves track after track: a track's session gives its output back when it
 // closes, and the next track of the same format plays through it (the connection to the sound
 // server stays too). The hinted next file is opened by the playing session's thread and joined
@@ -68,6 +73,7 @@ public:
     bool setWaveVolume(std::uint32_t leftRight) override;
     void hintNext(const QByteArray& path) override;
     void setTrackEndHandler(std::function<void()> handler) override;
+    void setOutputHandler(std::function<void(const OutputEvent&)> handler) override;
 
     // The output the open track plays through once it has played ("pulseaudio", "null"), or
     // an empty string. For logs and tests.
@@ -91,10 +97,15 @@ private:
     void trackEnded(std::uint64_t trackId) override;
     // GUI thread: closes the spare output if it is still the one given back as `generation`.
     void closeIdleSpare(std::uint64_t generation);
+    // Any thread (a playback thread, an output's own): what an output tells, to the GUI thread.
+    void outputEvent(OutputEvent event);
 
     Options options_;
-    // The wave-volume word for new streams; -1 while never set.
+    // The wave-volume word for new streams; -1 while never set. Set by the GUI thread, and by
+    // an output's thread when the desktop's mixer changes it.
     std::atomic<std::int64_t> waveVolume_{-1};
+    // Whether the outputs play to the clock for want of a server (Lost told, Back not yet).
+    std::atomic<bool> outputLost_{false};
     std::uint64_t nextTrackId_ = 1;
     // Loaded by the first open (GUI thread); then only used, also by playback threads.
     std::unique_ptr<audio::AudioBackends> backends_;
@@ -106,6 +117,7 @@ private:
     audio::PcmFormat spareFormat_;            // guarded by spareMutex_
     std::uint64_t spareGeneration_ = 0;       // guarded by spareMutex_; counts give-backs
 
-    std::function<void()> endHandler_; // GUI thread
-    QObject events_;                   // GUI thread; end reports are queued to it
+    std::function<void()> endHandler_;                      // GUI thread
+    std::function<void(const OutputEvent&)> outputHandler_; // GUI thread
+    QObject events_; // GUI thread; end reports are queued to it
 };

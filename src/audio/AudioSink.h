@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace audio {
@@ -65,6 +66,12 @@ public:
     // `frame`. False, and nothing changes, when the output cannot: the caller then flushes it
     // and writes again.
     virtual bool unwrite(std::int64_t /*frame*/) { return false; }
+    // Any thread. `listener` runs each time the output's volume is changed from outside the
+    // program (the desktop's mixer), with the new volume word (as in start()). It runs on a
+    // thread of the output's own with the output's lock held: it must only take note and
+    // return, calling nothing of the output. Empty: none. Outputs without a volume never call
+    // it.
+    virtual void setVolumeListener(std::function<void(std::uint32_t)> listener) { (void)listener; }
 
     // Whether the next track of the same format may play through this output (paused and
     // flushed) instead of a new one: it is still connected. The null output says no, so that

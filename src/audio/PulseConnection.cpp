@@ -49,6 +49,24 @@ std::shared_ptr<PulseConnection> PulseConnection::connect(int timeoutMs) {
         return nullptr;
     }
     qCDebug(lcAudio) << "pulseaudio: connected to" << pa_context_get_server(conn->context_);
+    // Changes of our streams made by others (the desktop's mixer) reach watchSinkInput's callers.
+    pa_context_set_subscribe_callback(
+        conn->context_,
+        [](pa_context*, pa_subscription_event_type_t type, std::uint32_t index, void* self) {
+            if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK_INPUT ||
+                (type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_CHANGE)
+                return;
+            for (const auto& [watched, changed] : static_cast<PulseConnection*>(self)->watches_) {
+                if (watched == index)
+                    changed();
+            }
+        },
+        conn.get());
+    if (pa_operation* op =
+            pa_context_subscribe(conn->context_, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr))
+        pa_operation_unref(op);
+    else
+        conn->failure("cannot watch the streams' volume");
     return conn;
 }
 
@@ -56,6 +74,7 @@ PulseConnection::~PulseConnection() {
     if (context_) {
         lock();
         pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_set_subscribe_callback(context_, nullptr, nullptr);
         pa_context_disconnect(context_);
         pa_context_unref(context_);
         unlock();
@@ -115,6 +134,15 @@ bool PulseConnection::complete(pa_operation* op, int timeoutMs) {
     pa_operation_set_state_callback(op, nullptr, nullptr);
     pa_operation_unref(op);
     return finished;
+}
+
+void PulseConnection::watchSinkInput(std::uint32_t index, std::function<void()> changed) {
+    unwatchSinkInput(index);
+    watches_.emplace_back(index, std::move(changed));
+}
+
+void PulseConnection::unwatchSinkInput(std::uint32_t index) {
+    std::erase_if(watches_, [index](const auto& w) { return w.first == index; });
 }
 
 QString PulseConnection::failure(const char* what) {

@@ -8,8 +8,11 @@
 // loop thread with the lock held and only note state and signal(). Lock order: the playback
 // session's mutex, then this lock; never the other way round.
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct pa_context;
 struct pa_operation;
@@ -43,6 +46,12 @@ public:
     // time (it is then cancelled) or `op` is null.
     bool complete(pa_operation* op, int timeoutMs = 2000);
 
+    // Lock held. Runs `changed` (on the main-loop thread, lock held) each time the server says
+    // that its sink input `index` (a playback stream of ours) changed: its volume, mute, sink or
+    // properties. Until unwatchSinkInput(index).
+    void watchSinkInput(std::uint32_t index, std::function<void()> changed);
+    void unwatchSinkInput(std::uint32_t index);
+
     // The one place a libpulse failure turns into text: `what` and pa_strerror of the
     // context's last error, logged to the debug category. Lock held.
     QString failure(const char* what);
@@ -52,6 +61,8 @@ private:
 
     pa_threaded_mainloop* mainloop_ = nullptr;
     pa_context* context_ = nullptr;
+    // Guarded by the main-loop lock: the streams whose changes are watched.
+    std::vector<std::pair<std::uint32_t, std::function<void()>>> watches_;
 };
 
 // Holds the main-loop lock for a scope.

@@ -4,6 +4,7 @@
 #include "audio/PulseConnection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
 #include <vector>
@@ -34,6 +35,32 @@ pa_cvolume toStreamVolume(std::uint32_t word, int channels) {
     return cv;
 }
 
+// A stream volume back to the wave-volume word: each channel's linear factor (above 100 %
+// counts as full scale).
+std::uint32_t toWord(const pa_cvolume& cv) {
+    const auto half = [](pa_volume_t v) {
+        return static_cast<std::uint32_t>(
+            std::lround(std::clamp(pa_sw_volume_to_linear(v), 0.0, 1.0) * 0xFFFF));
+    };
+    const std::uint32_t left = half(cv.values[0]);
+    const std::uint32_t right = cv.channels > 1 ? half(cv.values[1]) : left;
+    return left | right << 16;
+}
+
+// Whether the server holds the volume we set: it may round it on its way through its own
+// scale (PipeWire keeps a float), by a unit or two of PA_VOLUME_NORM's 65536.
+bool sameVolume(const pa_cvolume& a, const pa_cvolume& b) {
+    constexpr pa_volume_t kSlack = 16;
+    if (a.channels != b.channels)
+        return false;
+    for (int i = 0; i < a.channels; ++i) {
+        const pa_volume_t x = a.values[i], y = b.values[i];
+        if ((x > y ? x - y : y - x) > kSlack)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 PulseSink::PulseSink(std::shared_ptr<PulseConnection> connection) : conn_(std::move(connection)) {}
@@ -41,6 +68,13 @@ PulseSink::PulseSink(std::shared_ptr<PulseConnection> connection) : conn_(std::m
 PulseSink::~PulseSink() {
     PulseLocked locked(*conn_);
     cancelDrain();
+    if (index_ != PA_INVALID_INDEX)
+        conn_->unwatchSinkInput(index_);
+    for (pa_operation* op : operations_) {
+        if (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+            pa_operation_cancel(op);
+        pa_operation_unref(op);
+    }
     if (stream_) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
@@ -94,6 +128,15 @@ QString PulseSink::start(const PcmFormat& format, std::optional<std::uint32_t> v
         3000);
     if (!ready || pa_stream_get_state(stream_) != PA_STREAM_READY)
         return conn_->failure("the playback stream did not start");
+    index_ = pa_stream_get_index(stream_);
+    conn_->watchSinkInput(index_, [this] { askVolume(); });
+    if (volume) { // ours, before the first sample, whatever the server made of the one asked for
+        own_ = cv;
+        haveOwn_ = true;
+        conn_->complete(
+            pa_context_set_sink_input_volume(conn_->context(), index_, &cv, nullptr, nullptr));
+    }
+    askVolume();
     qCDebug(lcAudio) << "pulseaudio: stream" << pa_stream_get_index(stream_) << "at" << format.rate
                      << "Hz," << format.channels << "channels";
     return {};
@@ -153,6 +196,7 @@ void PulseSink::setPaused(bool paused) {
     PulseLocked locked(*conn_);
     if (failed())
         return;
+    played_ = played_ || !paused;
     if (!conn_->complete(pa_stream_cork(stream_, paused ? 1 : 0, nullptr, nullptr)))
         conn_->failure(paused ? "cannot pause the playback stream"
                               : "cannot resume the playback stream");
@@ -275,15 +319,79 @@ bool PulseSink::setVolume(std::uint32_t volume) {
     PulseLocked locked(*conn_);
     if (failed())
         return false;
-    const pa_cvolume cv = toStreamVolume(volume, format_.channels);
+    sendVolume(toStreamVolume(volume, format_.channels));
+    return true;
+}
+
+void PulseSink::setVolumeListener(std::function<void(std::uint32_t)> listener) {
+    PulseLocked locked(*conn_);
+    volumeListener_ = std::move(listener);
+}
+
+void PulseSink::keepOperation(pa_operation* op) {
+    std::erase_if(operations_, [](pa_operation* o) {
+        if (pa_operation_get_state(o) == PA_OPERATION_RUNNING)
+            return false;
+        pa_operation_unref(o);
+        return true;
+    });
+    if (op)
+        operations_.push_back(op);
+}
+
+void PulseSink::sendVolume(const pa_cvolume& volume) {
+    own_ = volume;
+    haveOwn_ = true;
     pa_operation* op = pa_context_set_sink_input_volume(
-        conn_->context(), pa_stream_get_index(stream_), &cv, nullptr, nullptr);
+        conn_->context(), index_, &volume,
+        [](pa_context*, int /*success*/, void* self) {
+            // Once all of ours are through, what the server holds is looked at again: a change
+            // made outside meanwhile was not told.
+            auto* sink = static_cast<PulseSink*>(self);
+            if (--sink->settingVolume_ == 0)
+                sink->askVolume();
+        },
+        this);
     if (!op) {
         conn_->failure("cannot set the stream volume");
-        return false;
+        return;
     }
-    pa_operation_unref(op);
-    return true;
+    ++settingVolume_;
+    keepOperation(op);
+}
+
+void PulseSink::askVolume() {
+    keepOperation(pa_context_get_sink_input_info(
+        conn_->context(), index_,
+        [](pa_context*, const pa_sink_input_info* info, int eol, void* self) {
+            if (eol == 0 && info)
+                static_cast<PulseSink*>(self)->volumeIs(info->volume);
+        },
+        this));
+}
+
+void PulseSink::volumeIs(const pa_cvolume& volume) {
+    if (settingVolume_ > 0 || !pa_cvolume_valid(&volume))
+        return;      // ours is on its way; the server is asked again once it is through
+    if (!haveOwn_) { // the server's own default: what we hold from now on
+        own_ = volume;
+        haveOwn_ = true;
+        return;
+    }
+    if (sameVolume(volume, own_))
+        return;
+    if (!played_) {
+        // Nothing was heard yet: the server (a session manager restoring what it stored for
+        // music streams) put its volume over ours. Ours goes back before the first sample.
+        qCDebug(lcAudio) << "pulseaudio: the server changed the volume of a new stream; set again";
+        sendVolume(own_);
+        return;
+    }
+    own_ = volume;
+    const std::uint32_t word = toWord(volume);
+    qCDebug(lcAudio) << "pulseaudio: the stream volume was changed outside:" << Qt::hex << word;
+    if (volumeListener_)
+        volumeListener_(word);
 }
 
 } // namespace audio

@@ -79,7 +79,7 @@ QVariantMap MprisPlayer::metadata() const {
 }
 
 double MprisPlayer::volume() const {
-    return double(window_.volumeStep()) / PlayerWindow::kVolumeSteps;
+    return window_.volume();
 }
 
 void MprisPlayer::pause() {

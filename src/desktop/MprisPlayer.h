@@ -29,7 +29,8 @@ public:
     // mpris:length (microseconds). Only mpris:trackid when no track was started. The tags
     // come once read: until then the title is the caption, and TrackTags::ready() follows.
     QVariantMap metadata() const;
-    // The volume step as a fraction: step / 20.
+    // The volume heard as a fraction: the slider's step / 20, or the exact value the desktop's
+    // mixer set.
     double volume() const;
     // The position of a playing or paused track in microseconds; 0 otherwise.
     qint64 positionUs() const { return window_.positionUs(); }

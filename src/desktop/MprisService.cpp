@@ -152,7 +152,7 @@ void MprisService::publishAfterTick() {
 }
 
 MprisService::Inputs MprisService::inputs() const {
-    return {window_.status(), window_.order(), window_.track(), window_.volumeStep()};
+    return {window_.status(), window_.order(), window_.track(), window_.volume()};
 }
 
 QVariantMap MprisService::snapshot() const {

@@ -3,8 +3,8 @@
 // (a second instance adds ".instance<pid>"), the object /org/mpris/MediaPlayer2 with its two
 // interfaces (MprisAdaptors.h), and PropertiesChanged signals when what the player shows
 // changes. Changes are looked for after every command the bus gave, after every tick of the
-// playback timer, every volume change and every key or mouse release in the program, so
-// nothing is polled while the player sits idle. GUI thread only.
+// playback timer, every volume change (the slider's, or the desktop mixer's) and every key or mouse
+// release in the program, so nothing is polled while the player sits idle. GUI thread only.
 #include "desktop/MprisPlayer.h"
 #include "desktop/TrackTags.h"
 
@@ -60,7 +60,7 @@ private:
         PlayerWindow::Status status = PlayerWindow::Status::Stopped;
         PlayerWindow::Order order = PlayerWindow::Order::Normal;
         PlayerWindow::Track track; // its texts shared with the window, not copied
-        int volumeStep = 0;
+        double volume = 0;
         bool operator==(const Inputs&) const = default;
     };
     Inputs inputs() const;

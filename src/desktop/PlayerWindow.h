@@ -32,8 +32,9 @@ public:
     virtual Track track() const = 0;
     // The position of a playing or paused track in microseconds; 0 otherwise (after Stop).
     virtual qint64 positionUs() const = 0;
-    // The volume slider's step, 0..kVolumeSteps.
-    virtual int volumeStep() const = 0;
+    // The volume heard, 0..1: the slider's step / kVolumeSteps, or the exact value the
+    // desktop's mixer set.
+    virtual double volume() const = 0;
     // The window is closing or the program ending: it takes no more files.
     virtual bool ending() const = 0;
 
@@ -61,7 +62,7 @@ public:
 
 Q_SIGNALS:
     // Something the state above is made of may have changed (a tick of the playback timer,
-    // the volume slider); compare and see.
+    // the volume slider, the desktop's mixer); compare and see.
     void changed();
     // The position jumped: a seek from the window (seek bar, FF, Rew) or from seekToUs().
     void seeked();

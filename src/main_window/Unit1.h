@@ -124,6 +124,9 @@ public:
     QString FilesDir;
     QString LastDir;                       // last folder of the media-file or playlist dialogs
     int Volume = settings::kDefaultVolume; // volume step 0..20
+    // The volume heard, as a linear fraction of full scale: the slider's step / 20, or the
+    // exact value the desktop's mixer set (what MPRIS shows as Volume).
+    double VolumeLevel = 0.0;
     QList<QByteArray> StartupArguments;
 
     // ---- Handlers: main window -------------------------------------------------------------
@@ -157,6 +160,13 @@ public:
     void TrackBar2Change();
     // Sets the process-wide wave volume (low word left, high word right); true when set.
     bool SetWaveVolume(std::uint32_t leftRight);
+    // The desktop's mixer changed the volume to `leftRight` (the device's report): the slider
+    // moves to the nearest step without setting the volume back, VolumeLevel takes the exact
+    // value of the louder channel, and Volume the step, so that the settings keep it.
+    void MediaPlayer1VolumeChange(quint32 leftRight);
+    // No sound server answers (the device's report, once until a server is back): a notice
+    // says so once; the track plays on and the sound comes back by itself.
+    void MediaPlayer1OutputLost();
     void VolUp1Click();
     void VolDown1Click();
     void OpenVolumeMixer1Click();
@@ -399,6 +409,7 @@ private:
 
     Platform& platform_;
     bool closing_ = false;
+    bool volumeFromOutside_ = false; // the slider follows the mixer: its volume is not set back
 };
 
 // The volume word of a slider step: step x 3275 in both 16-bit halves.

@@ -83,6 +83,8 @@ void TForm1::BindPlayback() {
     // Timer1Tick sends the tick's own errors to the error box while still guarding it.
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Tick);
     connect(MediaPlayer1, &TMediaPlayer::TrackEnded, this, &TForm1::MediaPlayer1TrackEnd);
+    Bind(MediaPlayer1, &TMediaPlayer::VolumeChangedOutside, &TForm1::MediaPlayer1VolumeChange);
+    Bind(MediaPlayer1, &TMediaPlayer::OutputLost, &TForm1::MediaPlayer1OutputLost);
 
     // Whatever changes the rows changes which file follows the playing track.
     PlaylistModel* rows = &ListView1->Model();

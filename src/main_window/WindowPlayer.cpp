@@ -15,9 +15,11 @@
 #include <algorithm>
 
 WindowPlayer::WindowPlayer(TForm1& form) : PlayerWindow(&form), form_(form) {
-    // After the tick's own handler, connected first.
+    // After the tick's and the mixer's own handlers, connected first (a mixer's change that
+    // leaves the slider on its step still changes the volume heard).
     connect(form_.Timer1, &QTimer::timeout, this, &PlayerWindow::changed);
     connect(form_.TrackBar2, &TTrackBar::Change, this, &PlayerWindow::changed);
+    connect(form_.MediaPlayer1, &TMediaPlayer::VolumeChangedOutside, this, &PlayerWindow::changed);
     connect(&form_, &TForm1::PositionJumped, this, &PlayerWindow::seeked);
 }
 
@@ -76,8 +78,8 @@ qint64 WindowPlayer::positionUs() const {
     return qint64(form_.MediaPlayer1->Position()) * microsecondsPerUnit();
 }
 
-int WindowPlayer::volumeStep() const {
-    return form_.TrackBar2->Position();
+double WindowPlayer::volume() const {
+    return form_.VolumeLevel;
 }
 
 bool WindowPlayer::ending() const {

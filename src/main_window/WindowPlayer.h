@@ -14,7 +14,7 @@ public:
     Order order() const override;
     Track track() const override;
     qint64 positionUs() const override;
-    int volumeStep() const override;
+    double volume() const override;
     bool ending() const override;
 
     void play() override;

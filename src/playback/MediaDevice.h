@@ -17,6 +17,23 @@ enum class DeviceMode : int {
     Open = 6,
 };
 
+// What the device tells about the sound output besides a track's end (setOutputHandler).
+struct OutputEvent {
+    enum class Kind {
+        // No sound server answers (it went away, or was never there): tracks play on silently
+        // on the device's clock, and the device reconnects by itself. Told once until Back.
+        Lost,
+        // A sound server answers again: the track sounds on where it is.
+        Back,
+        // The volume was changed outside the program (the desktop's mixer).
+        Volume,
+    };
+    Kind kind = Kind::Volume;
+    // Volume: the new wave-volume word (as setWaveVolume takes it), already the one every
+    // later stream gets.
+    std::uint32_t volume = 0;
+};
+
 class MediaDevice {
 public:
     virtual ~MediaDevice() = default;
@@ -70,4 +87,8 @@ public:
     // played to its end by itself (never after stop(), seek() or close()); an empty handler
     // ends that. A late report for a track that is no longer open is dropped.
     virtual void setTrackEndHandler(std::function<void()> handler) = 0;
+
+    // Runs `handler` on the GUI thread, from its event loop, for each OutputEvent; an empty
+    // handler ends that. A Volume event that a later setWaveVolume() overtook is dropped.
+    virtual void setOutputHandler(std::function<void(const OutputEvent&)> handler) = 0;
 };

@@ -17,10 +17,24 @@ int toInt(std::int64_t v) {
 TMediaPlayer::TMediaPlayer(MediaDevice& device, QObject* parent)
     : QObject(parent), device_(device) {
     device_.setTrackEndHandler([this] { Q_EMIT TrackEnded(); });
+    device_.setOutputHandler([this](const OutputEvent& event) {
+        switch (event.kind) {
+        case OutputEvent::Kind::Lost:
+            Q_EMIT OutputLost();
+            break;
+        case OutputEvent::Kind::Back:
+            Q_EMIT OutputBack();
+            break;
+        case OutputEvent::Kind::Volume:
+            Q_EMIT VolumeChangedOutside(event.volume);
+            break;
+        }
+    });
 }
 
 TMediaPlayer::~TMediaPlayer() {
     device_.setTrackEndHandler({});
+    device_.setOutputHandler({});
 }
 
 void TMediaPlayer::requireOpen() const {

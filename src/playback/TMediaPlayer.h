@@ -73,6 +73,13 @@ public:
 Q_SIGNALS:
     // The open track has played to its end by itself (queued from the device; GUI thread).
     void TrackEnded();
+    // No sound server answers: the track plays on silently and the device reconnects by
+    // itself (queued from the device, once until OutputBack).
+    void OutputLost();
+    void OutputBack();
+    // The desktop's mixer changed the volume: `leftRight` is the new wave-volume word, already
+    // the device's (queued from the device).
+    void VolumeChangedOutside(quint32 leftRight);
 
 private:
     void requireOpen() const;

@@ -61,14 +61,19 @@ public:
     QString server() const { return "unix:" + socket(); }
     const QTemporaryDir& dir() const { return dir_; }
 
-    // Runs a client tool against this daemon; returns its standard output.
-    QByteArray run(const QString& program, const QStringList& args, int timeoutMs = 10000) const {
-        QProcess p;
+    // What a client tool needs to reach this daemon.
+    QProcessEnvironment clientEnvironment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PULSE_SERVER", server());
         env.insert("PULSE_COOKIE", dir_.filePath("cookie"));
         env.insert("HOME", dir_.filePath("home"));
-        p.setProcessEnvironment(env);
+        return env;
+    }
+
+    // Runs a client tool against this daemon; returns its standard output.
+    QByteArray run(const QString& program, const QStringList& args, int timeoutMs = 10000) const {
+        QProcess p;
+        p.setProcessEnvironment(clientEnvironment());
         p.start(program, args);
         if (!p.waitForFinished(timeoutMs)) {
             p.kill();

@@ -1,8 +1,9 @@
 // The engine against a real PulseAudio daemon of the test's own (a null sink, recorded through
 // its monitor): the sound arrives at the right frequency and level, the stream carries the
-// wave volume and the application's name, and the engine falls back to its null output and
-// comes back to the server as the server goes and returns.
+// wave volume and the application's name, and a track started with no server sounds once one
+// answers (sound_server_test.cpp has the server going and coming back mid-track).
 #include "engine/EngineFixture.h"
+#include "engine/MonitorRecorder.h"
 #include "engine/PrivatePulse.h"
 #include "support/RandomCommands.h"
 
@@ -46,47 +47,10 @@ long streamVolumeOf(std::uint32_t half) {
     return static_cast<long>(pa_sw_volume_from_linear(half / 65535.0));
 }
 
-// Records the null sink's monitor with the parec tool while alive.
-class MonitorRecorder {
-public:
-    explicit MonitorRecorder(const PrivatePulse& pulse) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PULSE_SERVER", pulse.server());
-        env.insert("HOME", pulse.dir().filePath("home"));
-        env.insert("PULSE_COOKIE", pulse.dir().filePath("cookie"));
-        proc_.setProcessEnvironment(env);
-        proc_.start("parec",
-                    {QStringLiteral("--device=%1.monitor").arg(PrivatePulse::kSink), "--raw",
-                     "--format=s16le", "--rate=44100", "--channels=2", "--latency-msec=20"});
-    }
-    ~MonitorRecorder() { finish(); }
-    bool started() { return proc_.waitForStarted(5000); }
-    // Stops recording; the left channel of what was heard.
-    std::vector<std::int16_t> finish() {
-        if (proc_.state() != QProcess::NotRunning) {
-            proc_.terminate();
-            proc_.waitForFinished(5000);
-        }
-        data_ += proc_.readAllStandardOutput();
-        std::vector<std::int16_t> left(static_cast<std::size_t>(data_.size() / 4));
-        for (std::size_t i = 0; i < left.size(); ++i)
-            std::memcpy(&left[i], data_.constData() + i * 4, 2);
-        return left;
-    }
-    qint64 bytesSoFar() {
-        data_ += proc_.readAllStandardOutput();
-        return data_.size();
-    }
-
-private:
-    QProcess proc_;
-    QByteArray data_;
-};
-
 TEST_F(PulseOutputTest, AToneArrivesAtItsFrequencyAndLevel) {
     device.setWaveVolume(0xFFFFFFFF);                            // full scale: the stream at 100 %
     ASSERT_EQ(device.open(makeWav("tone.wav", 2.0)), QString()); // 1 kHz at half scale
-    MonitorRecorder recorder(pulse);
+    MonitorRecorder recorder(pulse.clientEnvironment(), PrivatePulse::kSink);
     ASSERT_TRUE(recorder.started());
     ASSERT_TRUE(waitFor([&] { return recorder.bytesSoFar() > 0; }));
     device.play();
@@ -172,24 +136,33 @@ TEST_F(PulseOutputTest, RandomCommandsKeepTheContractAndNeverHang) {
     EXPECT_EQ(RunRandomCommands(device, files, 200), 200);
 }
 
-TEST_F(PulseOutputTest, WithoutAServerTheNullOutputPlaysAndTheServerIsUsedOnceBack) {
+// Started with no server at all: the track plays to the clock, and the server that comes up
+// later takes it over, in the same track.
+TEST_F(PulseOutputTest, WithoutAServerAtStartTheTrackPlaysOnAndSoundsOnceOneAnswers) {
     pulse.stop();
-    ASSERT_EQ(device.open(makeWav("a.wav", 1.0)), QString());
+    int lost = 0, back = 0;
+    device.setOutputHandler([&](const OutputEvent& e) {
+        lost += e.kind == OutputEvent::Kind::Lost;
+        back += e.kind == OutputEvent::Kind::Back;
+    });
+    ASSERT_EQ(device.open(makeWav("a.wav", 6.0)), QString());
     device.play();
-    ASSERT_TRUE(waitFor([&] { return device.position() > 100; }));
+    ASSERT_TRUE(waitFor([&] { return device.position() > 500; }));
     EXPECT_EQ(device.outputName(), "null");
-    EXPECT_FALSE(device.setWaveVolume(0x1000'1000)); // the null output has no volume
+    EXPECT_FALSE(device.setWaveVolume(0x8000'8000)); // remembered for the stream to come
+    EXPECT_TRUE(waitFor([&] { return lost == 1; }));
 
     ASSERT_TRUE(pulse.start());
-    ASSERT_EQ(device.open(makeWav("b.wav", 2.0)), QString());
-    device.play();
-    ASSERT_TRUE(waitFor([&] { return device.position() > 100; }));
-    EXPECT_EQ(device.outputName(), "pulseaudio");
-
-    // The server goes away during the track: the track ends, nothing hangs.
-    pulse.stop();
-    EXPECT_TRUE(waitFor([&] { return device.mode() == DeviceMode::Stopped; }, 4000));
-    device.close();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(waitFor([&] { return device.outputName() == "pulseaudio"; }, 1000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(device.mode(), DeviceMode::Playing);
+    EXPECT_TRUE(waitFor([&] {
+        return streamVolume() == std::vector<long>{streamVolumeOf(0x8000), streamVolumeOf(0x8000)};
+    }));
+    EXPECT_TRUE(waitFor([&] { return back == 1; }));
+    EXPECT_EQ(lost, 1);
 }
 
 } // namespace

@@ -44,6 +44,24 @@ void FakeMediaDevice::setTrackEndHandler(std::function<void()> handler) {
     endHandler_ = std::move(handler);
 }
 
+void FakeMediaDevice::setOutputHandler(std::function<void(const OutputEvent&)> handler) {
+    outputHandler_ = std::move(handler);
+}
+
+void FakeMediaDevice::tell(const OutputEvent& event) {
+    if (event.kind == OutputEvent::Kind::Volume) {
+        waveVolume = event.volume;
+    }
+    QMetaObject::invokeMethod(
+        &events_,
+        [this, event] {
+            if (outputHandler_) {
+                outputHandler_(event);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 QString FakeMediaDevice::open(const QByteArray& path) {
     close();
     commands.append(QStringLiteral("open"));

@@ -31,6 +31,9 @@ public:
     // The hint now standing for the open track ("" when none).
     QByteArray hint() const { return hint_; }
     void setMode(DeviceMode mode) { mode_ = mode; }
+    // The output tells `event`, queued on the event loop as the real device does; a Volume
+    // event also becomes waveVolume, as the engine takes the mixer's volume as its own.
+    void tell(const OutputEvent& event);
 
     QString open(const QByteArray& path) override;
     void close() override;
@@ -45,6 +48,7 @@ public:
     bool setWaveVolume(std::uint32_t leftRight) override;
     void hintNext(const QByteArray& path) override;
     void setTrackEndHandler(std::function<void()> handler) override;
+    void setOutputHandler(std::function<void(const OutputEvent&)> handler) override;
 
     QByteArray currentPath() const { return path_; }
 
@@ -53,6 +57,7 @@ private:
 
     QObject events_; // the queued end reports die with the fake
     std::function<void()> endHandler_;
+    std::function<void(const OutputEvent&)> outputHandler_;
     QByteArray hint_;
     bool open_ = false;
     QByteArray path_;

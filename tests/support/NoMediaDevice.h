@@ -19,4 +19,5 @@ struct NoMediaDevice : MediaDevice {
     bool setWaveVolume(std::uint32_t) override { return true; }
     void hintNext(const QByteArray&) override {}
     void setTrackEndHandler(std::function<void()>) override {}
+    void setOutputHandler(std::function<void(const OutputEvent&)>) override {}
 };

@@ -330,6 +330,24 @@ TEST_F(Mpris, ChangesAreSignalled) {
     EXPECT_FALSE(listener.changes.last().contains(QStringLiteral("PlaybackStatus")));
 }
 
+// A volume set in the desktop's mixer: the exact value, signalled, even when the slider's
+// step stays the same.
+TEST_F(Mpris, AVolumeSetInTheMixerIsTheExactValueAndSignalled) {
+    ChangeListener listener;
+    ASSERT_TRUE(client.connect(kName, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                               QStringLiteral("PropertiesChanged"), &listener,
+                               SLOT(changed(QString, QVariantMap, QStringList))));
+    for (const std::uint32_t half : {9000u, 1769u}) { // the slider's step 3 still, then 1
+        listener.changes.clear();
+        tp.media.tell({OutputEvent::Kind::Volume, half | half << 16});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !listener.changes.isEmpty(); }, 5'000)) << half;
+        EXPECT_DOUBLE_EQ(listener.changes.last().value(QStringLiteral("Volume")).toDouble(),
+                         half / 65535.0);
+        EXPECT_DOUBLE_EQ(get(kPlayer, QStringLiteral("Volume")).toDouble(), half / 65535.0);
+    }
+    EXPECT_EQ(f().TrackBar2->Position(), 1);
+}
+
 // The playback tick: one that changes nothing the player shows signals nothing; one that
 // starts the next row (the track played out) signals its metadata, with no key or click.
 TEST_F(Mpris, TicksSignalOnlyChanges) {

@@ -1,14 +1,17 @@
 // Session restore, start-up arguments, Reset, and the volume slider with the mixer command.
 #include "TestPlatform.h"
 #include "main_window/Unit1.h"
+#include "notices/Balloon.h"
 #include "playlist/TListView.h"
 #include "support/ShowAndActivate.h"
 #include "support/TrackRow.h"
 #include "widgets/TTrackBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,6 +172,73 @@ TEST(Volume, TheSliderDrivesTheWaveVolumeAndItsSelection) {
     form->TrackBar2->SetPosition(5);
     EXPECT_EQ(form->Volume, 5);
     EXPECT_EQ(form->TrackBar2->SelEnd(), 5);
+}
+
+// The desktop's mixer moves the slider to the nearest step, without the volume being set back
+// (the mixer keeps its exact value), and what is saved at close is the step last heard.
+TEST(Volume, TheMixersVolumeMovesTheSliderAndIsSavedNotSetBack) {
+    TestPlatform tp;
+    {
+        auto form = start(tp); // step 3
+        const int calls = tp.media.volumeCalls;
+        struct Case {
+            std::uint32_t word; // what the mixer set, as the device tells it
+            int step;
+            double level; // the louder side, exactly
+        };
+        const Case cases[] = {
+            {0x06E906E9u, 1, 1769 / 65535.0},     // the mixer at 30 %: 0.027 of full scale
+            {0x9000'4000u, 11, 0x9000 / 65535.0}, // left and right apart: the louder one
+            {0x0000'0000u, 0, 0.0},
+            {0xFFFF'FFFFu, 20, 1.0},
+            {0x2700'2700u, 3, 0x2700 / 65535.0}, // 0.152: the slider's step 3 again
+        };
+        for (const Case& c : cases) {
+            tp.media.tell({OutputEvent::Kind::Volume, c.word});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form->VolumeLevel == c.level; }, 2000))
+                << std::hex << c.word;
+            EXPECT_EQ(form->TrackBar2->Position(), c.step) << std::hex << c.word;
+            EXPECT_EQ(form->TrackBar2->SelEnd(), c.step);
+            EXPECT_EQ(form->Volume, c.step);
+            EXPECT_EQ(tp.media.waveVolume, c.word); // not overwritten with the step's word
+        }
+        EXPECT_EQ(tp.media.volumeCalls, calls);
+        tp.media.tell({OutputEvent::Kind::Volume, 0x06E906E9u});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Volume == 1; }, 2000));
+
+        // The user's own move sets the volume as before.
+        form->VolUp1->trigger();
+        EXPECT_EQ(tp.media.waveVolume, VolumeWord(2));
+        EXPECT_DOUBLE_EQ(form->VolumeLevel, 0.1);
+        tp.media.tell({OutputEvent::Kind::Volume, 0x06E906E9u});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Volume == 1; }, 2000));
+        form->close();
+    }
+    QFile ini(tp.path("Tovix.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("Volume=1\r\n"));
+}
+
+// No sound server: one notice at the volume slider, however often the device tells it.
+TEST(Volume, NoSoundOutputIsToldInANotice) {
+    TestPlatform tp;
+    auto form = start(tp);
+    const auto notices = [] {
+        QStringList texts;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* notice = qobject_cast<TBalloon*>(w); notice != nullptr && notice->isVisible())
+                texts.append(notice->TextLabel->text());
+        }
+        return texts;
+    };
+    tp.media.tell({OutputEvent::Kind::Lost, 0});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices().size() == 1; }, 2000));
+    EXPECT_TRUE(notices()[0].startsWith("No sound output")) << notices()[0].toStdString();
+    tp.media.tell({OutputEvent::Kind::Back, 0}); // the sound says it is back: no notice
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled; }, 2000));
+    EXPECT_EQ(notices().size(), 1);
 }
 
 TEST(Volume, StoredStepsAtStart) {

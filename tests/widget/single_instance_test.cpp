@@ -24,7 +24,7 @@ public:
     Order order() const override { return Order::Normal; }
     Track track() const override { return {}; }
     qint64 positionUs() const override { return 0; }
-    int volumeStep() const override { return 0; }
+    double volume() const override { return 0; }
     bool ending() const override { return isEnding; }
     void play() override {}
     void pause() override {}

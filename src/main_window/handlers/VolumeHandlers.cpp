@@ -1,11 +1,14 @@
-// The volume slider, "Vol-Up" / "Vol-Down" and "Open Volume Mixer".
+// The volume slider, "Vol-Up" / "Vol-Down", "Open Volume Mixer", and what the sound output
+// tells: a volume set in the desktop's mixer, no sound server.
 #include "framework/Pump.h"
 #include "main_window/Unit1.h"
 #include "platform/Launcher.h"
 #include "playback/MediaDevice.h"
 #include "widgets/TTrackBar.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -24,18 +27,42 @@ constexpr std::array<Mixer, 6> kMixers = {{
     {"systemsettings", "kcm_pulseaudio"},
 }};
 
+constexpr std::uint32_t kStepWord = 3275; // the volume word's half for one slider step
+
 } // namespace
 
 std::uint32_t VolumeWord(int step) {
-    const auto perChannel = static_cast<std::uint32_t>(step) * 3275u;
+    const auto perChannel = static_cast<std::uint32_t>(step) * kStepWord;
     return perChannel | (perChannel << 16);
 }
 
 void TForm1::TrackBar2Change() {
     const int position = TrackBar2->Position();
-    SetWaveVolume(VolumeWord(position));
+    if (!volumeFromOutside_) {
+        SetWaveVolume(VolumeWord(position));
+        VolumeLevel = position / 20.0;
+    }
     TrackBar2->SetSelEnd(position);
     Volume = position;
+}
+
+void TForm1::MediaPlayer1VolumeChange(quint32 leftRight) {
+    const std::uint32_t louder = std::max(leftRight & 0xFFFFu, leftRight >> 16);
+    const int step = std::clamp(static_cast<int>(std::lround(double(louder) / kStepWord)),
+                                TrackBar2->minimum(), TrackBar2->maximum());
+    VolumeLevel = louder / 65535.0;
+    volumeFromOutside_ = true;
+    TrackBar2->SetPosition(step); // runs TrackBar2Change when it moves
+    volumeFromOutside_ = false;
+    TrackBar2->SetSelEnd(step);
+    Volume = step;
+}
+
+void TForm1::MediaPlayer1OutputLost() {
+    // Once per outage: the sound coming back says the rest, and a notice closes by itself.
+    ShowNotice(TrackBar2, blnTop, blnMiddle,
+               QStringLiteral("No sound output: the sound server does not answer.\r\n"
+                              "The track plays on; the sound comes back by itself."));
 }
 
 bool TForm1::SetWaveVolume(std::uint32_t leftRight) {
