@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <iostream>
 #include <pulse/volume.h>
 
 namespace {
@@ -101,8 +102,9 @@ TYPED_TEST(SoundServerTest, AServerKilledMidTrackComesBackAndTheTrackSoundsOnWhe
     ASSERT_TRUE(recorder.started());
     ASSERT_TRUE(waitFor([&] { return player.outputName() == "pulseaudio"; }, 1000));
     const std::int64_t from = player.position();
+    const qint64 backMs = back.elapsed();
     EXPECT_GE(from, lost + 1500);
-    EXPECT_LT(back.elapsed(), 1000);
+    EXPECT_LT(backMs, 1000);
     ASSERT_TRUE(waitFor([&] { return recorder.bytesSoFar() > 4 * 44100 / 2; }));
     const std::int64_t to = player.position();
     const std::vector<std::int16_t> heard = recorder.finish();
@@ -110,6 +112,8 @@ TYPED_TEST(SoundServerTest, AServerKilledMidTrackComesBackAndTheTrackSoundsOnWhe
     ASSERT_GE(first, 0) << "nothing was heard after the server came back";
     const double hz = frequencyAt(heard, std::size_t(first) + 441, 4410);
     const int second = int(std::lround((hz - 300) / 100));
+    std::cout << "server back: sound again after " << backMs << " ms at position " << from
+              << " ms (silent from " << lost << " ms), heard second " << second << '\n';
     EXPECT_LE(second * 1000, to + 100) << hz << " Hz heard, position " << from << ".." << to;
     EXPECT_GE(second * 1000 + 1000, from - 100) << hz << " Hz heard, position " << from;
     EXPECT_EQ(player.mode(), DeviceMode::Playing);
