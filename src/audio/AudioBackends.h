@@ -48,9 +48,11 @@ public:
     virtual QStringList standardSoundFonts() const = 0;
 };
 
-// Loads the module (beside the executable, else where the build put it) and makes a backend.
-// Null with `error` set when the module cannot be loaded. GUI thread.
-std::unique_ptr<AudioBackends> loadAudioBackends(QString* error);
+// Loads the module and makes a backend: `module` when given, else the first found beside the
+// executable, in the installation's lib/tovix/, or where the build put it. The modules it loads
+// later (FFmpeg's, the MIDI one) are those beside it, and no others. Null with `error` set when
+// the module cannot be loaded. GUI thread.
+std::unique_ptr<AudioBackends> loadAudioBackends(QString* error, const QString& module = {});
 
 } // namespace audio
 

@@ -49,12 +49,13 @@ AudioBackends::openSource(const TrackFile& file, const QStringList& soundFonts, 
     return nullptr;
 }
 
-std::unique_ptr<AudioBackends> loadAudioBackends(QString* error) {
-    QString why = QStringLiteral("%1 was not found").arg(kModuleName);
+std::unique_ptr<AudioBackends> loadAudioBackends(QString* error, const QString& module) {
+    QString why = QStringLiteral("%1 was not found").arg(module.isEmpty() ? kModuleName : module);
     QString path;
     using Entry = AudioBackends* (*)();
+    const QStringList candidates = module.isEmpty() ? moduleCandidates() : QStringList{module};
     if (auto entry = reinterpret_cast<Entry>(
-            LoadModuleEntry(moduleCandidates(), "tovix_new_audio_backends", &path, &why))) {
+            LoadModuleEntry(candidates, "tovix_new_audio_backends", &path, &why))) {
         qCDebug(lcAudio) << "engine module" << path;
         return std::unique_ptr<AudioBackends>(entry());
     }

@@ -39,18 +39,18 @@ private:
     QString why_;
 };
 
-// The entry point `entry` of the module `name`: beside this module first (in lib/tovix/, or
-// beside a portable copy of the program), then at `built`, where the build put it. Null with
-// `why` set when it cannot be loaded.
-void* loadBesideThisModule(const char* name, const char* built, const char* entry, QString* why) {
+// The entry point `entry` of the module `name` beside this one: in lib/tovix/ of the
+// installation, beside a portable copy of the program, or in the build's folder, where the build
+// puts every module. No other copy is tried, so that a module missing or broken in an
+// installation is told as such rather than replaced by one of another build. Null with `why`
+// set when it cannot be loaded.
+void* loadBesideThisModule(const char* name, const char* entry, QString* why) {
     QStringList candidates;
     Dl_info self{};
     if (::dladdr(reinterpret_cast<void*>(&tovix_new_audio_backends), &self) != 0 &&
         self.dli_fname) {
         candidates << QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + '/' + name;
     }
-    if (built)
-        candidates << QString::fromUtf8(built);
     *why = QStringLiteral("%1 was not found").arg(name);
     QString path;
     void* found = LoadModuleEntry(candidates, entry, &path, why);
@@ -58,13 +58,6 @@ void* loadBesideThisModule(const char* name, const char* built, const char* entr
         qCDebug(lcAudio) << "module" << path;
     return found;
 }
-
-#ifndef TOVIX_MIDI_MODULE
-#define TOVIX_MIDI_MODULE nullptr
-#endif
-#ifndef TOVIX_FFMPEG_MODULE
-#define TOVIX_FFMPEG_MODULE nullptr
-#endif
 
 class ModuleBackends final : public AudioBackends {
 public:
@@ -111,8 +104,8 @@ private:
         std::lock_guard lock(modulesMutex_);
         if (!ffmpeg_ && ffmpegError_.isEmpty()) {
             QString why;
-            ffmpeg_ = reinterpret_cast<FfmpegSourceEntry>(loadBesideThisModule(
-                kFfmpegModuleName, TOVIX_FFMPEG_MODULE, kFfmpegSourceEntry, &why));
+            ffmpeg_ = reinterpret_cast<FfmpegSourceEntry>(
+                loadBesideThisModule(kFfmpegModuleName, kFfmpegSourceEntry, &why));
             if (!ffmpeg_)
                 ffmpegError_ = QStringLiteral("its decoder cannot be loaded (%1)").arg(why);
         }
@@ -126,8 +119,8 @@ private:
         if (!midi_) {
             QString why;
             using Entry = MidiBackend* (*)();
-            auto entry = reinterpret_cast<Entry>(loadBesideThisModule(
-                kMidiModuleName, TOVIX_MIDI_MODULE, "tovix_new_midi_backend", &why));
+            auto entry = reinterpret_cast<Entry>(
+                loadBesideThisModule(kMidiModuleName, "tovix_new_midi_backend", &why));
             if (!entry)
                 return std::make_unique<UnavailableSource>(
                     QStringLiteral("the MIDI synthesizer cannot be loaded (%1)").arg(why));

@@ -178,7 +178,7 @@ std::unique_ptr<audio::AudioSource> AudioEngineDevice::openSource(const QByteArr
     if (!file.isOpen())
         return nullptr;
     if (!backends_) { // the first open, on the GUI thread: no playback thread runs yet
-        backends_ = audio::loadAudioBackends(error);
+        backends_ = audio::loadAudioBackends(error, options_.module);
         if (!backends_)
             return nullptr;
         if (options_.soundFonts.isEmpty())

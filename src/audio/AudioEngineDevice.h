@@ -54,6 +54,9 @@ public:
         // How long an output no track uses is kept for the next one before it is closed, so
         // that the desktop's mixer shows the player's stream only while something plays.
         int idleOutputMs = 5000;
+        // The engine's module (libtovix_audio.so) to load; empty: the standard places
+        // (audio::loadAudioBackends). Tests pass a copy beside which another module is missing.
+        QString module = {};
     };
 
     AudioEngineDevice();

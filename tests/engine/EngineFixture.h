@@ -7,6 +7,7 @@
 
 #include "audio/AudioEngineDevice.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,4 +42,15 @@ protected:
 // Waits (pumping events) until `condition` holds or `ms` pass; true when it holds.
 template <typename F> bool waitFor(F condition, int ms = 5000) {
     return QTest::qWaitFor(condition, ms);
+}
+
+// Threads of this process that play a track.
+inline int playbackThreads() {
+    int n = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "tovix-play")
+            ++n;
+    }
+    return n;
 }

@@ -381,4 +381,55 @@ TEST_F(AudioEngineTest, AnOutputLeftIdleIsClosed) {
     EXPECT_TRUE(waitFor([&] { return alive == 1; }));
 }
 
+// ---- Modules ----------------------------------------------------------------------------
+
+// An installation where FFmpeg's module is broken and the MIDI module missing: their files are
+// refused with the module named, nothing of theirs reaches an output or leaves a thread, and a
+// WAV plays as ever. The engine is a copy of the built module in a folder of its own, since it
+// looks for the others beside itself.
+TEST_F(AudioEngineTest, AModuleThatCannotLoadRefusesItsFilesAndTheOthersPlay) {
+    const QString modules = path("lib");
+    ASSERT_TRUE(QDir().mkpath(modules));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOVIX_AUDIO_MODULE), modules + "/libtovix_audio.so"));
+    ASSERT_TRUE(testaudio::writeFile(modules + "/libtovix_ffmpeg.so", "not a library"));
+    std::atomic<int> alive{0}, made{0};
+    AudioEngineDevice::Options options;
+    options.sinks = [&](const audio::PcmFormat& format, std::optional<std::uint32_t> volume) {
+        ++made;
+        auto sink = std::make_unique<WatchedSink>(alive);
+        sink->start(format, volume);
+        return sink;
+    };
+    options.module = modules + "/libtovix_audio.so";
+    AudioEngineDevice partial(options);
+
+    const QByteArray wma = makeEncoded("tone.wma", 1.0, {"-c:a", "wmav2", "-b:a", "128k"});
+    ASSERT_TRUE(testaudio::writeFile(path("song.mid"), testaudio::tempoChangeSong()));
+    const QByteArray wav = makeWav("tone.wav", 1.0);
+    const std::pair<const char*, const char*> refused[] = {
+        {"tone.wma", "libtovix_ffmpeg.so"},
+        {"song.mid", "libtovix_midi.so"},
+    };
+    for (int round = 0; round < 2; ++round) { // the second time, after a track has played
+        const int outputs = made;
+        for (auto [name, module] : refused) {
+            SCOPED_TRACE(name);
+            const QString error = partial.open(bytes(name));
+            EXPECT_TRUE(error.contains(path(name)) && error.contains(module))
+                << error.toStdString();
+            EXPECT_FALSE(partial.isOpen());
+            partial.play();
+            EXPECT_EQ(partial.mode(), std::nullopt);
+            EXPECT_TRUE(waitFor([] { return playbackThreads() == 0; }));
+        }
+        EXPECT_EQ(made, outputs);
+        ASSERT_EQ(partial.open(wav), QString());
+        partial.play();
+        EXPECT_TRUE(waitFor([&] { return partial.position() > 0 && alive == 1; }));
+        EXPECT_EQ(playbackThreads(), 1);
+    }
+    partial.close();
+    EXPECT_TRUE(waitFor([] { return playbackThreads() == 0; }));
+}
+
 } // namespace

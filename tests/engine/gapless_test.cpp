@@ -76,17 +76,6 @@ bool holdsAt(const std::vector<std::int16_t>& whole, std::size_t from,
            std::equal(part.begin(), part.end(), whole.begin() + std::ptrdiff_t(from));
 }
 
-// Threads of this process that play a track.
-int playbackThreads() {
-    int n = 0;
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs)) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "tovix-play")
-            ++n;
-    }
-    return n;
-}
-
 class GaplessTest : public EngineFixture {
 protected:
     void SetUp() override {
