@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (format.rate < 1000 || format.rate > 768000 || format.channels < 1 || format.channels > 2 ||
         source->lengthFrames() < 0)
         __builtin_trap();
-    constexpr std::int64_t kFrames = 4096;
+    // Small reads: a MIDI song is rendered by the synthesizer for every frame read, so large
+    // ones would spend the run on sound instead of on inputs.
+    constexpr std::int64_t kFrames = 1024;
     std::vector<std::int16_t> buffer(static_cast<std::size_t>(kFrames * format.channels));
     std::int64_t read = 0;
     for (int i = 0; i < 4; ++i) {
