@@ -4,9 +4,11 @@
 #include "framework/LargeBuffer.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 bool fail(QString* error, const QString& text) {
@@ -18,23 +20,36 @@ bool fail(QString* error, const QString& text) {
 } // namespace
 
 std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxSize, QString* error) {
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        fail(error, QStringLiteral("%1 is not a file").arg(path));
+    return ReadWholeFile(QFile::encodeName(path), maxSize, error);
+}
+
+std::optional<QByteArray> ReadWholeFile(const QByteArray& path, qint64 maxSize, QString* error) {
+    const QString shown = QFile::decodeName(path);
+    // Opened once, without blocking (a pipe or a device would wait for a writer), and the
+    // opened file checked: a regular file, not larger than the limit.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        fail(error, QStringLiteral("%1 is not a file").arg(shown));
         return std::nullopt;
     }
-    if (info.size() > maxSize) {
-        fail(error, QStringLiteral("%1 is too large").arg(path));
+    if (info.st_size > maxSize) {
+        ::close(fd);
+        fail(error, QStringLiteral("%1 is too large").arg(shown));
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         fail(error, file.errorString());
         return std::nullopt;
     }
     // One buffer of the measured size and a byte more, read in one go; it grows only when the
     // file grew since it was measured, and never past the limit.
-    QByteArray bytes(qsizetype(std::min(info.size(), maxSize)) + 1, Qt::Uninitialized);
+    QByteArray bytes(qsizetype(std::min<qint64>(info.st_size, maxSize)) + 1, Qt::Uninitialized);
     AdviseLargeBuffer(bytes.data(), bytes.size());
     qint64 got = 0;
     for (;;) {

@@ -12,7 +12,11 @@
 #include <optional>
 
 // The file's bytes, or nullopt (with `error`) when it is missing, not a regular file, larger
-// than `maxSize` bytes or unreadable.
+// than `maxSize` bytes or unreadable. The path is the file system's bytes (any name, also one
+// that is not UTF-8), or a QString in the file system's encoding. What is checked is what was
+// opened: a file swapped for a pipe after the check cannot block the read.
+std::optional<QByteArray> ReadWholeFile(const QByteArray& path, qint64 maxSize,
+                                        QString* error = nullptr);
 std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxSize,
                                         QString* error = nullptr);
 

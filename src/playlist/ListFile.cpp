@@ -6,6 +6,7 @@
 #include "framework/WholeFile.h"
 #include "playlist/TListView.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -66,6 +67,10 @@ void WriteListFile(const QString& fileName, const TListView& list) {
 }
 
 void ReadListFile(const QString& fileName, TListView& list) {
+    ReadListFile(QFile::encodeName(fileName), list);
+}
+
+void ReadListFile(const QByteArray& fileName, TListView& list) {
     const BusyCursor busy; // a long list takes a while
     QString error;
     const std::optional<QByteArray> bytes = ReadWholeFile(fileName, kMaxListFileSize, &error);
@@ -79,7 +84,8 @@ void ReadListFile(const QString& fileName, TListView& list) {
     // leaves the list just as applying it property by property would have.
     ApplyListFileRead(std::move(read), list);
     if (!error.isEmpty()) {
-        qCDebug(lcFiles).noquote() << "playlist" << fileName << "read up to the damage:" << error;
+        qCDebug(lcFiles).noquote()
+            << "playlist" << QFile::decodeName(fileName) << "read up to the damage:" << error;
         throw EListFileError(error);
     }
 }

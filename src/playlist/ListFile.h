@@ -23,6 +23,9 @@ void WriteListFile(const QString& fileName, const TListView& list);
 // Reads `fileName` into the list: its rows, columns, colours and place replace the list's
 // own, as far as the file stores them. Throws EListFileError when the file cannot be read
 // or is damaged, after applying everything read before the damage (nothing is rolled back).
+// The name is the file system's bytes (also one that is not UTF-8), or a QString in its
+// encoding.
+void ReadListFile(const QByteArray& fileName, TListView& list);
 void ReadListFile(const QString& fileName, TListView& list);
 
 // What the file stores of the list besides its rows: its current place, colours and columns

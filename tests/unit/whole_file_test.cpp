@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,6 +21,10 @@ TEST(WholeFile, ReadsRegularFilesWithinTheLimitOnly) {
     EXPECT_FALSE(error.isEmpty());
     ASSERT_TRUE(WriteWholeFile(path, ""));
     EXPECT_EQ(ReadWholeFile(path, 10), QByteArray(""));
+    // A pipe with no writer is refused at once instead of waiting for one.
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("fifo")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    EXPECT_EQ(ReadWholeFile(fifo, 10), std::nullopt);
 }
 
 TEST(WholeFile, ReplacesAFileOnlyWhenItMay) {

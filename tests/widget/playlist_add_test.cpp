@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <cstdio>
 #include <fcntl.h>
 #include <ftw.h>
 #include <gtest/gtest.h>
@@ -207,6 +208,14 @@ TEST_F(AddTracks, PlaylistFilesReplaceTheRowsOrAreReportedAsErrors) {
     EXPECT_EQ(tp.dialogs.messages(), QStringList(2, QStringLiteral("Error loading list")));
     EXPECT_EQ(list->Count(), 2);
     EXPECT_EQ(VisibleNotices(), 0);
+
+    // A name that is not UTF-8 (Latin-1 bytes) is opened by its own bytes.
+    const QByteArray latin1 = root + "/caf\xe9.tvx";
+    ASSERT_EQ(::rename(makePlaylist("plain.tvx").constData(), latin1.constData()), 0);
+    list->Append(TrackRow("old.mp3", "/old.mp3"));
+    form->FileToListView(latin1);
+    EXPECT_EQ(paths(), (QList<QByteArray>{"/elsewhere/x.mp3", "/elsewhere/y.wav"}));
+    EXPECT_EQ(tp.dialogs.messages().size(), 2);
 }
 
 TEST_F(AddTracks, AFolderGivesItsMediaFilesGroupedByKind) {

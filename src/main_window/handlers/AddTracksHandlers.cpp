@@ -70,7 +70,7 @@ void TForm1::FileToListView(const QByteArray& path) {
     switch (ActionForPath(path)) {
     case PathAction::ReadPlaylist:
         try {
-            ReadListFile(QFile::decodeName(path), *ListView1);
+            ReadListFile(path, *ListView1);
         } catch (const std::exception&) {
             platform_.dialogs->showMessage(this, QStringLiteral("Error loading list"));
         }
