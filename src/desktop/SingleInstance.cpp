@@ -84,8 +84,8 @@ bool SingleInstance::handOver(const QList<QByteArray>& paths) {
 
 void SingleInstance::serve(PlayerWindow& window) {
     window_ = &window;
-    for (auto& request : std::exchange(waiting_, {})) {
-        deliver(std::move(request));
+    if (!waiting_.isEmpty()) {
+        QTimer::singleShot(0, this, &SingleInstance::runWaiting);
     }
 }
 
@@ -109,8 +109,19 @@ bool SingleInstance::deliver(std::function<void(PlayerWindow&)> request) {
         }
         return false;
     }
-    QTimer::singleShot(0, window_, [window = window_, request = std::move(request)] {
-        RunHandler([&] { request(*window); });
-    });
+    waiting_.append(std::move(request));
+    QTimer::singleShot(0, this, &SingleInstance::runWaiting);
     return true;
+}
+
+void SingleInstance::runWaiting() {
+    if (running_ || window_ == nullptr) {
+        return;
+    }
+    running_ = true;
+    while (!waiting_.isEmpty() && !window_->ending()) {
+        const std::function<void(PlayerWindow&)> request = waiting_.takeFirst();
+        RunHandler([&] { request(*window_); });
+    }
+    running_ = false;
 }

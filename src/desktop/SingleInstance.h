@@ -40,8 +40,12 @@ private:
     // Runs `request` on the window soon, or once there is one. False (and an error reply sent)
     // when the window is ending.
     bool deliver(std::function<void(PlayerWindow&)> request);
+    // Runs the requests that came, one at a time: one that shows a message box lets the event
+    // loop run, and what arrives meanwhile waits for it instead of running inside it.
+    void runWaiting();
 
     QDBusConnection bus_;
     PlayerWindow* window_ = nullptr;
-    QList<std::function<void(PlayerWindow&)>> waiting_; // came before serve()
+    QList<std::function<void(PlayerWindow&)>> waiting_; // not yet run, in the order they came
+    bool running_ = false;                              // runWaiting() is running them
 };

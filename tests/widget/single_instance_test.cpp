@@ -8,10 +8,12 @@
 
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QEventLoop>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -35,9 +37,23 @@ public:
     void setOrder(Order) override {}
     void setVolumeStep(int) override {}
     void quit() override {}
+    // A path named "/box" stands for a file whose error box is up for a while: the event loop
+    // runs meanwhile, as under a modal message box.
     void openPaths(const QList<QByteArray>& paths) override {
-        QMutexLocker lock(&mutex);
-        opened.append(paths);
+        if (inOpen) {
+            nested = true;
+        }
+        inOpen = true;
+        {
+            QMutexLocker lock(&mutex);
+            opened.append(paths);
+        }
+        if (paths.contains("/box")) {
+            QEventLoop box;
+            QTimer::singleShot(300, &box, &QEventLoop::quit);
+            box.exec();
+        }
+        inOpen = false;
     }
     void raise() override {
         QMutexLocker lock(&mutex);
@@ -53,6 +69,8 @@ public:
     }
 
     std::atomic<bool> isEnding = false;
+    std::atomic<bool> nested = false; // openPaths ran inside another openPaths
+    bool inOpen = false;              // the first copy's thread only
 
 private:
     mutable QMutex mutex;
@@ -103,6 +121,19 @@ TEST_F(SingleInstanceTest, ALaterCopyHandsItsFilesOverAndEnds) {
     ASSERT_TRUE(third.handOver({}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.raisedNow() == 1; }, 5'000));
     EXPECT_EQ(window.openedNow().size(), 1);
+}
+
+// Two copies started at once while the first one's files bring up an error box: the second
+// one's files wait until the box is gone, so boxes never stack and the list is not changed
+// under one.
+TEST_F(SingleInstanceTest, HandOversRunOneAtATime) {
+    SingleInstance second(bus.connect(QStringLiteral("second")));
+    SingleInstance third(bus.connect(QStringLiteral("third")));
+    ASSERT_TRUE(second.handOver({"/box"}));
+    ASSERT_TRUE(third.handOver({"/music/b.mp3"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.openedNow().size() == 2; }, 5'000));
+    EXPECT_FALSE(window.nested);
+    EXPECT_EQ(window.openedNow(), (QList<QList<QByteArray>>{{"/box"}, {"/music/b.mp3"}}));
 }
 
 // Reset's restart, or a start while the window closes: the ending copy takes nothing, and the
