@@ -12,6 +12,8 @@ namespace audio {
 namespace {
 
 constexpr std::int64_t kBytesBeforeDeadline = 1024 * 1024;
+// A read of less than this is served from a block of this size read ahead.
+constexpr std::int64_t kReadAhead = 64 * 1024;
 
 } // namespace
 
@@ -47,14 +49,41 @@ std::int64_t FileInput::read(void* buffer, std::int64_t size) {
         return -1;
     }
     size = std::min(size, allowanceEnd_ - position_);
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::int64_t done = 0;
+    while (done < size) {
+        const std::int64_t at = position_ + done;
+        if (at >= aheadStart_ && at < aheadStart_ + aheadSize_) {
+            const std::int64_t n = std::min(size - done, aheadStart_ + aheadSize_ - at);
+            std::memcpy(out + done, ahead_.data() + (at - aheadStart_), std::size_t(n));
+            done += n;
+            continue;
+        }
+        std::int64_t n = 0;
+        if (size - done >= kReadAhead) {
+            n = readAt(out + done, size - done, at);
+            done += std::max<std::int64_t>(n, 0);
+        } else {
+            ahead_.resize(kReadAhead);
+            n = readAt(ahead_.data(), kReadAhead, at);
+            aheadStart_ = at;
+            aheadSize_ = std::max<std::int64_t>(n, 0);
+        }
+        if (n < 0 && done == 0)
+            return -1;
+        if (n <= 0)
+            break; // the end of the file, or an error after some bytes: a short read
+    }
+    position_ += done;
+    bytesRead_ += done;
+    return done;
+}
+
+std::int64_t FileInput::readAt(std::uint8_t* out, std::int64_t size, std::int64_t at) const {
     for (;;) {
-        const ssize_t n = ::pread(fd_, buffer, static_cast<std::size_t>(size), position_);
+        const ssize_t n = ::pread(fd_, out, static_cast<std::size_t>(size), at);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            return -1;
-        position_ += n;
-        bytesRead_ += n;
         return n;
     }
 }

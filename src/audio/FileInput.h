@@ -14,6 +14,11 @@
 // A failed read of either kind says so (limitHit()), so the source can tell a file that ended
 // from one that was cut off.
 //
+// Small reads are served from a block read ahead: a library that reads a frame's header and
+// then its body, frame after frame (libmpg123 counting the frames of an MP3 without a header
+// that counts them), makes one system call a block rather than two a frame. The bounds count
+// the bytes handed out, not those read ahead.
+//
 // Threads: the thread that owns the source (the GUI thread while it opens, the track's
 // playback thread afterwards), one at a time.
 #include "audio/TrackFile.h"
@@ -21,6 +26,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace audio {
 
@@ -37,8 +43,9 @@ public:
     // string, or why not.
     QString open(const TrackFile& file);
 
-    // Reads up to `size` bytes at position(). Returns the bytes read (then position() moves
-    // on), 0 at the end of the file, -1 when the file cannot be read or a limit was hit.
+    // Reads up to `size` bytes at position(), all of them unless the file ends first. Returns
+    // the bytes read (then position() moves on), 0 at the end of the file, -1 when the file
+    // cannot be read or a limit was hit.
     std::int64_t read(void* buffer, std::int64_t size);
     // Moves position() as lseek() does (SEEK_SET, SEEK_CUR, SEEK_END). Returns the new
     // position, or -1 (nothing moves) for a position before the start or an unknown size.
@@ -63,7 +70,13 @@ public:
     std::int64_t position() const { return position_; }
 
 private:
+    // Reads at `at` into `out`, as one pread() does (retried when interrupted).
+    std::int64_t readAt(std::uint8_t* out, std::int64_t size, std::int64_t at) const;
+
     int fd_ = -1;
+    std::vector<std::uint8_t> ahead_; // the block read ahead, made at the first small read
+    std::int64_t aheadStart_ = 0;     // the file's bytes ahead_ holds: from aheadStart_,
+    std::int64_t aheadSize_ = 0;      // aheadSize_ of them
     std::int64_t position_ = 0;
     std::int64_t bytesRead_ = 0;
     std::int64_t allowanceEnd_ = INT64_MAX;
