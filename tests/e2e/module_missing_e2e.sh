@@ -25,8 +25,14 @@ grep -q "Cannot open \"$WORK/tone.wma\": .*libtovix_ffmpeg.so" "$WORK/log" ||
 [ "$(streams)" = 0 ] || fail "a stream reached the sound server for the WMA"
 [ "$(players)" = 0 ] || fail "a playback thread was left for the WMA"
 
-xdotool key --window "$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$window" | head -n 1)" \
-  Return
+# The box: the program's other visible window, under the application's title.
+box=""
+for id in $(xdotool search --onlyvisible --pid "$pid"); do
+  [ "$id" != "$window" ] && [ "$(xdotool getwindowname "$id")" = "Tovix v1.01" ] && box=$id
+done
+[ -n "$box" ] || fail "the error box does not carry the application's title"
+focus_window "$box" || fail "the error box did not take the focus"
+xdotool key Return
 wait_for_windows 1 10 || fail "the error box did not close"
 focus_window "$window" || fail "the window did not take the focus"
 xdotool key n p # Next selects the second row (nothing plays), Play starts it
