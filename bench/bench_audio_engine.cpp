@@ -1,6 +1,10 @@
 // The audio engine's costs, on real files made here and a private PulseAudio daemon:
-//   FirstOpenOfTheProgram  the first Open, which loads the engine module and FFmpeg
-//   OpenToFirstFrame    from Open + Play to the first frame handed to the output (target 50 ms)
+//   FirstOpenOfTheProgram  the first Open (an MP3), which loads the engine module
+//   FirstWmaOfTheProgram   the first Open of a WMA after it, which loads FFmpeg's module
+//   OpenToFirstFrame    from Open + Play to the first frame handed to the output, for an MP3
+//                       (libmpg123), a WAV (libsndfile) and a WMA (FFmpeg) (target 50 ms)
+//   OpenToFirstPcm      from the open of the file to its first 1,152 decoded frames, for the
+//                       MP3 and the WAV each through its own decoder and through FFmpeg's
 //   ProbeLengths1000    Open, Length, Close of 1,000 MP3 files, as the total duration does (1 s)
 //   PlayMp3For20s       CPU of one core while a 192 kbit/s stereo MP3 plays through PulseAudio
 //                       for 20 s (target 1.0 %), and the memory playing adds (target 10 MB)
@@ -26,18 +30,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A folder with a four-minute 192 kbit/s stereo MP3 made by the ffmpeg tool.
+// A folder with four-minute stereo tones made by the ffmpeg tool: a 192 kbit/s MP3, a 16-bit
+// WAV and a 128 kbit/s WMA.
 struct Files {
     QTemporaryDir dir{QDir::tempPath() + "/tovix-bench-XXXXXX"};
-    QByteArray mp3;
-    Files() {
-        const QString out = dir.filePath("tone.mp3");
+    QByteArray mp3 = make("tone.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"});
+    QByteArray wav = make("tone.wav", {});
+    QByteArray wma = make("tone.wma", {"-c:a", "wmav2", "-b:a", "128k"});
+    QByteArray make(const QString& name, const QStringList& codecArgs) {
+        const QString out = dir.filePath(name);
         QProcess p;
-        p.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi",
-                           "-i", "sine=frequency=440:duration=240:sample_rate=44100", "-ac", "2",
-                           "-c:a", "libmp3lame", "-b:a", "192k", out});
+        p.start("ffmpeg",
+                QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi",
+                            "-i", "sine=frequency=440:duration=240:sample_rate=44100", "-ac", "2"} +
+                    codecArgs + QStringList{out});
         p.waitForFinished(120000);
-        mp3 = QFile::encodeName(out);
+        return QFile::encodeName(out);
     }
     static Files& get() {
         static Files files;
@@ -125,7 +133,32 @@ void FirstOpenOfTheProgram(benchmark::State& state) {
 }
 BENCHMARK(FirstOpenOfTheProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The first WMA after the program has played an MP3: the open loads FFmpeg's module. Runs
+// second, before anything else of the run has needed FFmpeg.
+void FirstWmaOfTheProgram(benchmark::State& state) {
+    for (auto _ : state) {
+        AudioEngineDevice device;
+        if (!device.open(Files::get().mp3).isEmpty()) {
+            state.SkipWithError("the MP3 did not open");
+            return;
+        }
+        const auto t0 = Clock::now();
+        const QString error = device.open(Files::get().wma);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        if (!error.isEmpty())
+            state.SkipWithError(error.toStdString().c_str());
+    }
+}
+BENCHMARK(FirstWmaOfTheProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// `file` of Files, by the index that each benchmark's argument is.
+const QByteArray& fileOf(std::int64_t index) {
+    const QByteArray* files[] = {&Files::get().mp3, &Files::get().wav, &Files::get().wma};
+    return *files[index];
+}
+
 void OpenToFirstFrame(benchmark::State& state) {
+    const QByteArray& file = fileOf(state.range(0));
     if (!PrivatePulse::get().ok) {
         state.SkipWithError("no PulseAudio daemon");
         return;
@@ -141,7 +174,7 @@ void OpenToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         firstFrame = 0;
         const auto t0 = Clock::now();
-        device.open(Files::get().mp3);
+        device.open(file);
         device.play();
         while (firstFrame.load() == 0)
             std::this_thread::yield();
@@ -150,7 +183,46 @@ void OpenToFirstFrame(benchmark::State& state) {
         device.close();
     }
 }
-BENCHMARK(OpenToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(OpenToFirstFrame)
+    ->ArgName("mp3_wav_wma")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// The decoding half of the above, without the output: the file opened, its source opened and
+// the first MPEG frame's worth of PCM read. The MP3 (0) and the WAV (1) through their own
+// decoders, and (2, 3) the same files through FFmpeg's.
+void OpenToFirstPcm(benchmark::State& state) {
+    if (!PrivatePulse::get().backends) {
+        state.SkipWithError("the engine module did not load");
+        return;
+    }
+    audio::AudioBackends& backends = *PrivatePulse::get().backends;
+    const bool own = state.range(0) < 2;
+    const QByteArray& file = fileOf(state.range(0) % 2);
+    const audio::SourceKind kind = !own                  ? audio::SourceKind::Ffmpeg
+                                   : state.range(0) == 0 ? audio::SourceKind::Mp3
+                                                         : audio::SourceKind::Wav;
+    std::vector<std::int16_t> pcm(1152 * 2);
+    for (auto _ : state) {
+        QString problem;
+        const audio::TrackFile track = audio::TrackFile::open(file, &problem);
+        std::unique_ptr<audio::AudioSource> source = backends.newSource(kind, {});
+        if (!track.isOpen() || !source->open(track).isEmpty() ||
+            source->read(pcm.data(), 1152) <= 0) {
+            state.SkipWithError("the file did not decode");
+            return;
+        }
+    }
+}
+BENCHMARK(OpenToFirstPcm)
+    ->ArgName("mp3_wav_mp3ffmpeg_wavffmpeg")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(50);
 
 void ProbeLengths1000(benchmark::State& state) {
     Files::get();
