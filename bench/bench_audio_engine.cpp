@@ -12,6 +12,7 @@
 // bench/bench_audio_engine (needs the ffmpeg and pulseaudio programs).
 #include "audio/AudioBackends.h"
 #include "audio/AudioEngineDevice.h"
+#include "engine/PrivatePulse.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -53,42 +54,24 @@ struct Files {
     }
 };
 
-// A PulseAudio daemon of our own with a null sink, as in the engine tests.
-struct PrivatePulse {
-    QTemporaryDir dir{QDir::tempPath() + "/tovix-bench-pulse-XXXXXX"};
-    QProcess daemon;
+// The engine tests' private PulseAudio daemon (engine/PrivatePulse.h), and the engine's
+// backends reaching it.
+struct BenchPulse {
+    PrivatePulse pulse;
     std::unique_ptr<audio::AudioBackends> backends;
     bool ok = false;
-    PrivatePulse() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* var : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "PULSE_RUNTIME_PATH",
-                                "PULSE_STATE_PATH"})
-            env.insert(var, dir.filePath(var));
-        env.insert("PULSE_COOKIE", dir.filePath("cookie"));
-        daemon.setProcessEnvironment(env);
-        daemon.setStandardOutputFile(QProcess::nullDevice());
-        daemon.setStandardErrorFile(QProcess::nullDevice());
-        daemon.start("pulseaudio", {"--daemonize=no", "-n", "--use-pid-file=no",
-                                    "--exit-idle-time=-1", "--disable-shm=yes",
-                                    "--load=module-native-protocol-unix auth-anonymous=1 socket=" +
-                                        dir.filePath("native"),
-                                    "--load=module-null-sink sink_name=bench rate=44100"});
-        qputenv("PULSE_SERVER", QFile::encodeName("unix:" + dir.filePath("native")));
-        qputenv("PULSE_COOKIE", QFile::encodeName(dir.filePath("cookie")));
+    BenchPulse() {
+        if (!pulse.start())
+            return;
+        const QProcessEnvironment client = pulse.clientEnvironment();
+        for (const char* var : {"PULSE_SERVER", "PULSE_COOKIE"})
+            qputenv(var, QFile::encodeName(client.value(QLatin1String(var))));
         QString error;
         backends = audio::loadAudioBackends(&error);
-        for (int i = 0; i < 100 && backends && !ok; ++i) {
-            ok = backends->newPulseSink(audio::PcmFormat{}, std::nullopt) != nullptr;
-            if (!ok)
-                QThread::msleep(50);
-        }
+        ok = backends && backends->newPulseSink(audio::PcmFormat{}, std::nullopt) != nullptr;
     }
-    ~PrivatePulse() {
-        daemon.terminate();
-        daemon.waitForFinished(5000);
-    }
-    static PrivatePulse& get() {
-        static PrivatePulse pulse;
+    static BenchPulse& get() {
+        static BenchPulse pulse;
         return pulse;
     }
 };
@@ -159,13 +142,13 @@ const QByteArray& fileOf(std::int64_t index) {
 
 void OpenToFirstFrame(benchmark::State& state) {
     const QByteArray& file = fileOf(state.range(0));
-    if (!PrivatePulse::get().ok) {
+    if (!BenchPulse::get().ok) {
         state.SkipWithError("no PulseAudio daemon");
         return;
     }
     Files::get(); // made before the clock runs
     std::atomic<Clock::rep> firstFrame{0};
-    audio::AudioBackends& backends = *PrivatePulse::get().backends;
+    audio::AudioBackends& backends = *BenchPulse::get().backends;
     AudioEngineDevice device(AudioEngineDevice::Options{
         {}, [&](const audio::PcmFormat& f, std::optional<std::uint32_t> v) {
             // The real output, already started; the wrapper only notes the first frame.
@@ -196,11 +179,11 @@ BENCHMARK(OpenToFirstFrame)
 // the first MPEG frame's worth of PCM read. The MP3 (0) and the WAV (1) through their own
 // decoders, and (2, 3) the same files through FFmpeg's.
 void OpenToFirstPcm(benchmark::State& state) {
-    if (!PrivatePulse::get().backends) {
+    if (!BenchPulse::get().backends) {
         state.SkipWithError("the engine module did not load");
         return;
     }
-    audio::AudioBackends& backends = *PrivatePulse::get().backends;
+    audio::AudioBackends& backends = *BenchPulse::get().backends;
     const bool own = state.range(0) < 2;
     const QByteArray& file = fileOf(state.range(0) % 2);
     const audio::SourceKind kind = !own                  ? audio::SourceKind::Ffmpeg
@@ -269,7 +252,7 @@ double cpuSeconds() {
 }
 
 void PlayMp3For20s(benchmark::State& state) {
-    if (!PrivatePulse::get().ok) {
+    if (!BenchPulse::get().ok) {
         state.SkipWithError("no PulseAudio daemon");
         return;
     }

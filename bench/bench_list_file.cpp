@@ -12,6 +12,7 @@
 #include "playlist/ListFileCodec.h"
 #include "playlist/TListView.h"
 #include "settings/Settings.h"
+#include "support/WriteFile.h"
 
 #include <QApplication>
 #include <QFile>
@@ -80,8 +81,7 @@ qint64 heapInUse() {
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    if (!writeFile(path, bytes)) {
         qFatal("cannot write %s", qPrintable(path));
     }
 }

@@ -37,9 +37,8 @@ struct Player : BenchWindow<AudioEngineDevice> {
     }
     void add(const QString& name, double seconds) {
         // A stereo 44.1 kHz 16-bit WAV of a 440 Hz tone.
-        if (!testaudio::writeFile(
-                dir.filePath(name),
-                testaudio::wavBytes(44100, 2, testaudio::tone(44100, 2, seconds, 440.0)))) {
+        if (!writeFile(dir.filePath(name),
+                       testaudio::wavBytes(44100, 2, testaudio::tone(44100, 2, seconds, 440.0)))) {
             qFatal("cannot write %s", qPrintable(name));
         }
         form->ListView1->Append(

@@ -2,9 +2,9 @@
 
 #include "audio/AudioLog.h"
 #include "audio/ModuleEntry.h"
-#include "playback/DeviceUnits.h"
+#include "framework/InstallLayout.h"
+#include "playlist/PathRules.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,7 +22,7 @@ QStringList moduleCandidates() {
     const QFileInfo exe(QStringLiteral("/proc/self/exe"));
     const QString exeDir = QFileInfo(exe.symLinkTarget()).absolutePath();
     out << exeDir + '/' + kModuleName;
-    out << QDir::cleanPath(exeDir + QStringLiteral("/../lib/tovix/") + kModuleName);
+    out << InstalledModuleFolder(exeDir) + '/' + kModuleName;
 #ifdef TOVIX_AUDIO_MODULE
     out << QStringLiteral(TOVIX_AUDIO_MODULE);
 #endif
@@ -32,7 +32,7 @@ QStringList moduleCandidates() {
 } // namespace
 
 std::vector<SourceKind> SourcesToTry(const QByteArray& path) {
-    const QByteArray ext = FileExtension(path);
+    const QByteArray ext = UpperAscii(ExtensionOf(path));
     if (ext == ".MID" || ext == ".MIDI" || ext == ".RMI")
         return {SourceKind::Midi};
     return {SourceKind::Mp3, SourceKind::Wav, SourceKind::Ffmpeg};

@@ -29,7 +29,8 @@ public:
     using Exception::Exception;
 };
 
-// A date-time value could not be built from its parts.
+// A text or value could not be converted: a colour text that is neither a name nor a number
+// (Colour.h), a time that cannot be built from its parts (Countdown.h).
 class EConvertError : public Exception {
 public:
     using Exception::Exception;

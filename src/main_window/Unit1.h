@@ -122,14 +122,15 @@ public:
     // Where Tovix.ini and loadlast.tvx live: ExeDir, or ~/.config/tovix for an installed copy
     // (platform/FilesFolder.h); chosen once in FormCreate.
     QString FilesDir;
-    QString LastDir;                       // last folder of the media-file or playlist dialogs
-    int Volume = settings::kDefaultVolume; // volume step 0..20
+    QString LastDir;                        // last folder of the media-file or playlist dialogs
+    int Volume = settings::Values{}.volume; // volume step 0..20
     // The volume heard, as a linear fraction of full scale: the slider's step / 20, or the
     // exact value the desktop's mixer set (what MPRIS shows as Volume).
     double VolumeLevel = 0.0;
     QList<QByteArray> StartupArguments;
 
-    // ---- Handlers: main window -------------------------------------------------------------
+    // ---- Handlers: main window (Unit1.cpp; FormActivate and FormClose in
+    // handlers/SessionHandlers.cpp) ---------------------------------------------------------
     void FormCreate();
     void FormActivate();
     // Writes the settings and then the session file; errors are swallowed.
@@ -155,8 +156,7 @@ public:
     // "<FilesDir>/loadlast.tvx".
     QString SessionFilePath() const;
 
-    // ---- Handlers: volume and mixer (handlers/VolumeHandlers.cpp)
-    // --------------------------------
+    // ---- Handlers: volume and mixer (handlers/VolumeHandlers.cpp) ---------------------------
     void TrackBar2Change();
     // Sets the process-wide wave volume (low word left, high word right); true when set.
     bool SetWaveVolume(std::uint32_t leftRight);
@@ -172,10 +172,6 @@ public:
     void OpenVolumeMixer1Click();
     // Starts the first installed desktop mixer; nothing happens when none is installed.
     void OpenVolMixerClick();
-
-    // The popup-menu shortcut that `key` with `modifiers` triggers, whichever control has the
-    // keyboard focus, or nullptr. Public for the tests of the key rules.
-    QAction* ShortcutActionFor(int key, Qt::KeyboardModifiers modifiers) const;
 
     // ---- Handlers: playback ----------------------------------------------------------------
     // Transport (handlers/TransportHandlers.cpp), play modes (PlayModeHandlers.cpp), the
@@ -239,8 +235,12 @@ public:
     // Selects the row after (+1) or before (-1) the first selected one and, while a track
     // plays or pauses, starts it; with no row selected, the "No track is selected." notice.
     void StepToNeighbour(int direction);
-    // The playback tick, and what Timer1 runs: the tick unless one is already under way (for
-    // instance behind its own "File not found" message), errors going to the error box.
+    // Two names, two jobs. Timer1Timer is the playback tick itself: it notices the end of a
+    // track, starts the next row by the play mode and refreshes the position display; it may
+    // raise. Timer1Tick is what Timer1's timeout (and a track's end) runs: a guard that skips
+    // the tick while one is already under way (for instance behind its own "File not found"
+    // message), runs Timer1Timer with its errors going to the error box, then updates the
+    // next-track hint. Call Timer1Tick to tick as the timer does; Timer1Timer only from it.
     void Timer1Timer();
     void Timer1Tick();
     // The open track played to its end (the device's report): while Timer1 is on, the tick
@@ -273,11 +273,18 @@ public:
     // Makes row `index` the focused row, then selects it.
     void FocusSelect(int index);
     void ClearSelection();
+    // Row `index` becomes the only selected row, focused, in a list that has the focus.
+    void SelectOnly(int index);
     void SetTimer1(bool on);
     void ShowPicture(PictureButton* button, const char* name);
     // Shows `text` in a balloon notice of two seconds pointing at `control` from the given side.
     void ShowNotice(QWidget* control, TBalloonVert vertical, TBalloonHoriz horizontal,
                     const QString& text);
+
+    // ---- The key rules (src/main_window/Unit1Shortcuts.cpp) --------------------------------
+    // The popup-menu shortcut that `key` with `modifiers` triggers, whichever control has the
+    // keyboard focus, or nullptr. Public for the tests of the key rules.
+    QAction* ShortcutActionFor(int key, Qt::KeyboardModifiers modifiers) const;
 
     // ---- Handlers: shutdown ------------------------------------------------------------------
     // The countdown (handlers/ShutdownHandlers.cpp): "Enable", "Disable", the tick.
@@ -312,7 +319,7 @@ public:
     // and the session switch; a colour text that is no colour is told in the error box and the
     // keys from it on keep the window's state (creation goes on).
     void ReadIni();
-    // Writes the five settings; a refused write is swallowed after 2 ms.
+    // Writes the settings; a refused write is swallowed after 2 ms.
     void WriteIni();
     // The window's state as settings, and back; Reset applies a default-made Values.
     settings::Values SettingsOfWindow() const;

@@ -1,5 +1,7 @@
-// Binds the handlers to the events of the window's controls, menus and timers. Every binding
-// goes through Bind(), so that an error escaping a handler reaches the error box.
+// Binds the handlers to the events of the window's controls, menus and timers. A handler is
+// bound with Bind() or run through RunHandler(), so that an error escaping it reaches the error
+// box; the few plain connect() calls run something that raises nothing (ending the program,
+// the next-track hint) or guard themselves (Timer1Tick, MediaPlayer1TrackEnd).
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
 #include "widgets/TSpeedButton.h"

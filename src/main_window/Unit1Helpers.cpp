@@ -17,7 +17,7 @@ bool TForm1::IsMedia() const {
         return false;
     }
     const int value = int(*mode);
-    return value >= 0 && value < int(kDeviceModeNames.size());
+    return value >= 0 && value < kDeviceModeCount;
 }
 
 bool TForm1::DeviceModeIs(DeviceMode mode) const {
@@ -51,6 +51,12 @@ void TForm1::FocusSelect(int index) {
 
 void TForm1::ClearSelection() {
     ListView1->clearSelection();
+}
+
+void TForm1::SelectOnly(int index) {
+    ClearSelection();
+    ListView1->setFocus();
+    FocusSelect(index);
 }
 
 void TForm1::SetTimer1(bool on) {

@@ -86,8 +86,8 @@ void TForm1::CreateControls() {
     ListView1->setGeometry(21, 11, 253, 134);
     ListView1->setFont(uiFont(12));
     ListView1->setFrameShape(QFrame::NoFrame);
-    ListView1->SetColor(settings::kDefaultColour);
-    ListView1->SetFontColor(settings::kDefaultFontColour);
+    ListView1->SetColor(settings::Values{}.colour);
+    ListView1->SetFontColor(settings::Values{}.fontColour);
 
     BitBtn1 =
         new QPushButton(LoadSkinPicture(QStringLiteral("FOLDER")), QStringLiteral("&File"), this);

@@ -51,7 +51,7 @@ void TForm1::CreateMenus() {
     PopupMenu1->addSeparator(); // N2
     LoadLastSessionatstart1 = item(PopupMenu1, QStringLiteral("Load Last Session at startup"));
     LoadLastSessionatstart1->setCheckable(true);
-    LoadLastSessionatstart1->setChecked(settings::kDefaultLoadLast);
+    LoadLastSessionatstart1->setChecked(settings::Values{}.loadLast);
     Reset1 = item(PopupMenu1, QStringLiteral("Reset"));
     PopupMenu1->addSeparator(); // N3
     About1 = item(PopupMenu1, QStringLiteral("About"));

@@ -1,5 +1,7 @@
 #include "platform/FilesFolder.h"
 
+#include "framework/InstallLayout.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,10 +10,10 @@
 
 namespace {
 
-// An installed copy: <prefix>/bin/tovix with its audio module in <prefix>/lib/tovix/.
+// An installed copy: <prefix>/bin/tovix with its modules in <prefix>/lib/tovix/.
 bool isInstallationBin(const QString& exeDir) {
     return QFileInfo(exeDir).fileName() == QLatin1String("bin") &&
-           QFileInfo(exeDir + QStringLiteral("/../lib/tovix")).isDir();
+           QFileInfo(InstalledModuleFolder(exeDir)).isDir();
 }
 
 } // namespace

@@ -1,17 +1,12 @@
 #include "playback/DeviceUnits.h"
 
-QByteArray FileExtension(const QByteArray& path) {
-    const qsizetype dot = path.lastIndexOf('.');
-    if (dot < 0 || dot < path.lastIndexOf('/')) {
-        return {};
-    }
-    return path.mid(dot).toUpper();
-}
-
-bool IsMidiFileName(const QByteArray& path) {
-    return FileExtension(path) == QByteArrayLiteral(".MID");
-}
+#include "playlist/PathRules.h"
 
 int DeviceUnitsPerSecond(const QByteArray& path) {
-    return IsMidiFileName(path) ? 8 : 1000;
+    return UpperAscii(ExtensionOf(path)) == QByteArrayLiteral(".MID") ? 8 : 1000;
+}
+
+std::int64_t DeviceUnitsToMs(const QByteArray& path, std::int64_t units) {
+    const int perSecond = DeviceUnitsPerSecond(path);
+    return perSecond == 1000 ? units : units / perSecond * 1000;
 }

@@ -4,14 +4,12 @@
 // file counts milliseconds. The engine, the position display and the total duration all ask
 // here, so they can never disagree about a file. Pure: no file access.
 #include <QByteArray>
-
-// The extension of the file-name part of `path` (from its last '.', the dot included),
-// upper-cased; empty when the name has no dot. A name that is only an extension (".mid")
-// has that extension; a dot in a folder name ("/a.mid/b") is not an extension.
-QByteArray FileExtension(const QByteArray& path);
-
-// Whether the device counts `path` in eighths of a second: its extension is ".MID".
-bool IsMidiFileName(const QByteArray& path);
+#include <cstdint>
 
 // Device units per second of `path`: 8 for a ".MID" file, 1000 for every other file.
 int DeviceUnitsPerSecond(const QByteArray& path);
+
+// A position or length of `path`, in its device units, as the milliseconds the window shows and
+// adds up: milliseconds as they are; eighths of a second as the whole seconds they make (the
+// division truncates toward zero: 7 units are 0 ms, -9 units are -1000 ms).
+std::int64_t DeviceUnitsToMs(const QByteArray& path, std::int64_t units);

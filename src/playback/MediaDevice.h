@@ -16,6 +16,8 @@ enum class DeviceMode : int {
     Paused = 5,
     Open = 6,
 };
+// How many modes there are: a device's answer outside 0..kDeviceModeCount-1 is no mode.
+inline constexpr int kDeviceModeCount = 7;
 
 // What the device tells about the sound output besides a track's end (setOutputHandler).
 struct OutputEvent {

@@ -17,13 +17,13 @@ PlayMode PlayModeOf(const QString& caption) {
     return PlayMode::Other;
 }
 
-PlayEntry ChoosePlayEntry(PlayMode mode, bool randomPending, int selected) {
+PlayEntry ChoosePlayEntry(PlayMode mode, int selected) {
     switch (mode) {
     case PlayMode::Normal:
     case PlayMode::Loop:
         return selected >= 0 ? PlayEntry::Selected : PlayEntry::FirstRow;
     case PlayMode::Random:
-        return randomPending && selected >= 0 ? PlayEntry::Selected : PlayEntry::RandomPick;
+        return PlayEntry::RandomRow;
     case PlayMode::Other:
         break;
     }
@@ -66,4 +66,21 @@ int HintedRow(PlayMode mode, bool stoppedByUser, int currentIndex, int count) {
 int RandomRow(Clock& clock, int count) {
     clock.randomize();
     return std::clamp(clock.random(count), 0, std::max(count - 1, 0));
+}
+
+RandomChoice RandomModeRow(RandomCommand command, bool randomPending, int selected, int count,
+                           Clock& clock) {
+    switch (command) {
+    case RandomCommand::Play:
+        // A pending selection that has gone meanwhile falls through to a fresh pick.
+        if (randomPending && selected >= 0) {
+            return {{StepTarget::Kind::Row, selected}};
+        }
+        break;
+    case RandomCommand::Prev:
+        return {NeighbourRow(selected, count, -1)};
+    case RandomCommand::Next:
+        break;
+    }
+    return {{StepTarget::Kind::Row, RandomRow(clock, count)}, true};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The play modes' rules, pure: which row Play starts, where Next and Prev go, which row the
-// tick starts when a track has ended, and the random pick. The main window applies them
-// (TransportHandlers.cpp, PlayModeHandlers.cpp, PlaybackTickHandlers.cpp); they touch no window and
-// no device.
+// tick starts when a track has ended, and which row plays next in Random mode. The main window
+// applies them (TransportHandlers.cpp, PlayModeHandlers.cpp, PlaybackTickHandlers.cpp); they touch
+// no window and no device.
 #include <QString>
 
 class Clock;
@@ -13,14 +13,13 @@ PlayMode PlayModeOf(const QString& caption);
 
 // What Play starts once the device is neither playing nor paused.
 enum class PlayEntry {
-    Selected,   // the selected row
-    FirstRow,   // row 0, after focus-selecting it
-    RandomPick, // a random row, after clearing the selection
-    Nothing,    // an unknown mode caption
+    Selected,  // the selected row
+    FirstRow,  // row 0, after focus-selecting it
+    RandomRow, // the row RandomModeRow chooses for Play
+    Nothing,   // an unknown mode caption
 };
-// `selected` is the first selected row, -1 when none. In Random mode a pending Next/Prev
-// selection is played; when that selection has gone meanwhile, Play makes its own pick.
-PlayEntry ChoosePlayEntry(PlayMode mode, bool randomPending, int selected);
+// `selected` is the first selected row, -1 when none.
+PlayEntry ChoosePlayEntry(PlayMode mode, int selected);
 
 // Next (+1) and Prev (-1) through the list in list order, without wrapping around.
 struct StepTarget {
@@ -35,7 +34,8 @@ struct StepTarget {
 StepTarget NeighbourRow(int selected, int count, int delta);
 
 // The row the tick starts after the track of `currentIndex` ended in Normal or Loop mode, or
-// -1 when there is none (nothing was started yet, or it was the last row).
+// -1 when there is none (nothing was started yet, or it was the last row). In Random mode the
+// tick runs Play instead (RandomModeRow).
 int FollowingRow(int currentIndex, int count);
 
 // The row the tick will start when the playing track of `currentIndex` ends by itself, or -1
@@ -47,3 +47,27 @@ int HintedRow(PlayMode mode, bool stoppedByUser, int currentIndex, int count);
 // A uniform pick over `count` rows (count > 0), the generator re-seeded from the clock first.
 // Never outside 0..count-1.
 int RandomRow(Clock& clock, int count);
+
+// The commands that choose a row in Random mode.
+enum class RandomCommand {
+    Play, // Play while the device neither plays nor is paused; a double-click on a row and the
+          // tick after a track ended by itself run it too
+    Next,
+    Prev,
+};
+
+// Which row plays next in Random mode, the one place that decides it: a fresh random pick
+// (RandomRow), except
+// - for Play while `randomPending` (a Next or Prev selected a row without starting it) and a
+//   row is still selected: the selected row (`selected`, the first selected one, -1 when none);
+// - for Prev: the row above the selected one, in list order, as in the other modes
+//   (NeighbourRow: no row selected, or none above, is no row).
+// `picked` tells a fresh pick: the handler selects it alone, with the focus, before it starts.
+// Next and Prev start their row when a track plays or is paused; otherwise they only select it
+// and set RandomPending, and the following Play starts it. `count` > 0.
+struct RandomChoice {
+    StepTarget target;
+    bool picked = false;
+};
+RandomChoice RandomModeRow(RandomCommand command, bool randomPending, int selected, int count,
+                           Clock& clock);

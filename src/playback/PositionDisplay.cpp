@@ -81,11 +81,8 @@ QString FormatMs(std::int64_t ms) {
 
 PositionPanels PositionDisplayPanels(const QByteArray& fileName, std::int64_t length,
                                      std::int64_t position, QChar separator) {
-    if (const int units = DeviceUnitsPerSecond(fileName); units != 1000) {
-        // Whole seconds only (the division truncates toward zero).
-        length = length / units * 1000;
-        position = position / units * 1000;
-    }
+    length = DeviceUnitsToMs(fileName, length);
+    position = DeviceUnitsToMs(fileName, position);
     return {panel(QLatin1StringView("Length: "), length, separator),
             panel(QLatin1StringView("Curr: "), position, separator),
             panel(QLatin1StringView("Left: - "), length - position, separator)};

@@ -8,13 +8,7 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <array>
 #include <optional>
-
-// The names of the seven device modes, indexed by DeviceMode.
-inline constexpr std::array<const char*, 7> kDeviceModeNames = {
-    "Not ready", "Stopped", "Playing", "Recording", "Seeking", "Paused", "Open",
-};
 
 class TMediaPlayer : public QObject {
     Q_OBJECT
@@ -54,14 +48,6 @@ public:
     // The open track's mode; nullopt when nothing is open (the query fails).
     std::optional<DeviceMode> Mode() const;
 
-    // 0 = milliseconds. Reaches only the track open at that moment, which keeps its own
-    // units anyway; stored and otherwise without effect.
-    int TimeFormat() const { return timeFormat_; }
-    void SetTimeFormat(int format) { timeFormat_ = format; }
-    // Asks the next command to report its completion; nothing consumes the report.
-    bool Notify() const { return notify_; }
-    void SetNotify(bool notify) { notify_ = notify; }
-
     // Tells the device which file the tick will open and play when the open track ends by
     // itself (empty: none known), so that it can follow without a gap. Reaches the device only
     // when the hint changes; Open and Close forget it, as the device does.
@@ -87,6 +73,4 @@ private:
     MediaDevice& device_;
     QByteArray fileName_;
     QByteArray hint_; // the last hint the device was given for the open track
-    int timeFormat_ = 0;
-    bool notify_ = false;
 };

@@ -22,9 +22,10 @@ int clampPosition(int value) {
 int clampSize(int value) {
     return std::clamp(value, 0, 32767);
 }
-} // namespace
 
-ListFileLook LookOfList(const TListView& list) {
+// What the file stores of the list besides its rows: its current place, colours and columns
+// (with the widths they have on screen).
+ListFileLook lookOfList(const TListView& list) {
     ListFileLook look;
     look.left = list.x();
     look.top = list.y();
@@ -36,7 +37,8 @@ ListFileLook LookOfList(const TListView& list) {
     return look;
 }
 
-void ApplyListFileRead(ListFileRead read, TListView& list) {
+// Applies what a read met to the list; what it did not meet stays as it is.
+void applyListFileRead(ListFileRead read, TListView& list) {
     if (read.left || read.top || read.width || read.height) {
         list.setGeometry(clampPosition(read.left.value_or(list.x())),
                          clampPosition(read.top.value_or(list.y())),
@@ -57,8 +59,10 @@ void ApplyListFileRead(ListFileRead read, TListView& list) {
     }
 }
 
+} // namespace
+
 void WriteListFile(const QString& fileName, const TListView& list) {
-    const QByteArray bytes = EncodeListFile(LookOfList(list), list.Rows());
+    const QByteArray bytes = EncodeListFile(lookOfList(list), list.Rows());
     QString error;
     if (!WriteWholeFile(fileName, bytes, &error)) {
         qCDebug(lcFiles).noquote() << "playlist not saved:" << error;
@@ -82,7 +86,7 @@ void ReadListFile(const QByteArray& fileName, TListView& list) {
     error = read.error;
     // Each property is a setter of its own, so applying what was read before the damage
     // leaves the list just as applying it property by property would have.
-    ApplyListFileRead(std::move(read), list);
+    applyListFileRead(std::move(read), list);
     if (!error.isEmpty()) {
         qCDebug(lcFiles).noquote()
             << "playlist" << QFile::decodeName(fileName) << "read up to the damage:" << error;

@@ -27,9 +27,3 @@ void WriteListFile(const QString& fileName, const TListView& list);
 // encoding.
 void ReadListFile(const QByteArray& fileName, TListView& list);
 void ReadListFile(const QString& fileName, TListView& list);
-
-// What the file stores of the list besides its rows: its current place, colours and columns
-// (with the widths they have on screen).
-ListFileLook LookOfList(const TListView& list);
-// Applies what a read met to the list; what it did not meet stays as it is.
-void ApplyListFileRead(ListFileRead read, TListView& list);

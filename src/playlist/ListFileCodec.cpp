@@ -26,6 +26,37 @@ constexpr int kShortTextMax = 255;
 // A new column's width; a column of this width is stored without a "Width" entry.
 constexpr int kNewColumnWidth = 50;
 
+// The names of the list's properties, as the reader looks them up (in any case) and the writer
+// writes them; "Caption" and "Width" are also the names of a column's.
+namespace property {
+constexpr QByteArrayView kLeft = "Left";
+constexpr QByteArrayView kTop = "Top";
+constexpr QByteArrayView kWidth = "Width";
+constexpr QByteArrayView kHeight = "Height";
+constexpr QByteArrayView kBevelInner = "BevelInner";
+constexpr QByteArrayView kBevelOuter = "BevelOuter";
+constexpr QByteArrayView kBevelKind = "BevelKind";
+constexpr QByteArrayView kBorderStyle = "BorderStyle";
+constexpr QByteArrayView kColor = "Color";
+constexpr QByteArrayView kColumns = "Columns";
+constexpr QByteArrayView kCaption = "Caption";
+constexpr QByteArrayView kDragMode = "DragMode";
+constexpr QByteArrayView kFontCharset = "Font.Charset";
+constexpr QByteArrayView kFontColor = "Font.Color";
+constexpr QByteArrayView kFontHeight = "Font.Height";
+constexpr QByteArrayView kFontName = "Font.Name";
+constexpr QByteArrayView kFontStyle = "Font.Style";
+constexpr QByteArrayView kFlatScrollBars = "FlatScrollBars";
+constexpr QByteArrayView kFullDrag = "FullDrag";
+constexpr QByteArrayView kItemsData = "Items.Data";
+constexpr QByteArrayView kMultiSelect = "MultiSelect";
+constexpr QByteArrayView kReadOnly = "ReadOnly";
+constexpr QByteArrayView kRowSelect = "RowSelect";
+constexpr QByteArrayView kParentFont = "ParentFont";
+constexpr QByteArrayView kTabOrder = "TabOrder";
+constexpr QByteArrayView kViewStyle = "ViewStyle";
+} // namespace property
+
 enum Tag : std::uint8_t {
     kEnd = 0,
     kItem = 1,
@@ -282,7 +313,7 @@ void readSet(Reader& in, std::uint8_t tag, QByteArrayView property) {
 // "Columns": the columns are replaced at the first item; an empty collection changes nothing.
 void readColumns(Reader& in, std::uint8_t tag, ListFileRead& out) {
     if (tag != kCollection) {
-        wrongKind(in, "Columns");
+        wrongKind(in, property::kColumns);
     }
     bool first = true;
     for (std::uint8_t marker = in.u8(); marker != kEnd; marker = in.u8()) {
@@ -303,9 +334,9 @@ void readColumns(Reader& in, std::uint8_t tag, ListFileRead& out) {
         for (std::uint8_t length = in.u8(); length != 0; length = in.u8()) {
             const QByteArrayView name = in.take(length);
             const std::uint8_t valueTag = in.u8();
-            if (name.compare(QByteArrayView("Caption"), Qt::CaseInsensitive) == 0) {
+            if (name.compare(property::kCaption, Qt::CaseInsensitive) == 0) {
                 column->caption = readText(in, valueTag, name);
-            } else if (name.compare(QByteArrayView("Width"), Qt::CaseInsensitive) == 0) {
+            } else if (name.compare(property::kWidth, Qt::CaseInsensitive) == 0) {
                 column->width = readInteger(in, valueTag, name);
             } else {
                 in.fail(
@@ -353,7 +384,7 @@ void readRows(QByteArrayView block, qsizetype blockOffset, ListFileRead& out) {
 
 void readItemsData(Reader& in, std::uint8_t tag, ListFileRead& out) {
     if (tag != kBinary) {
-        wrongKind(in, "Items.Data");
+        wrongKind(in, property::kItemsData);
     }
     const std::uint32_t length = in.u32();
     const qsizetype blockOffset = in.offset();
@@ -362,42 +393,43 @@ void readItemsData(Reader& in, std::uint8_t tag, ListFileRead& out) {
 
 void readProperty(Reader& in, QByteArrayView name, ListFileRead& out) {
     const std::uint8_t tag = in.u8();
-    const auto is = [&](const char* candidate) {
-        return name.compare(QByteArrayView(candidate), Qt::CaseInsensitive) == 0;
+    const auto is = [&](QByteArrayView candidate) {
+        return name.compare(candidate, Qt::CaseInsensitive) == 0;
     };
-    if (is("Left")) {
+    if (is(property::kLeft)) {
         out.left = readInteger(in, tag, name);
-    } else if (is("Top")) {
+    } else if (is(property::kTop)) {
         out.top = readInteger(in, tag, name);
-    } else if (is("Width")) {
+    } else if (is(property::kWidth)) {
         out.width = readInteger(in, tag, name);
-    } else if (is("Height")) {
+    } else if (is(property::kHeight)) {
         out.height = readInteger(in, tag, name);
-    } else if (is("Color")) {
+    } else if (is(property::kColor)) {
         out.color = readColour(in, tag, name);
-    } else if (is("Font.Color")) {
+    } else if (is(property::kFontColor)) {
         out.fontColor = readColour(in, tag, name);
-    } else if (is("Columns")) {
+    } else if (is(property::kColumns)) {
         readColumns(in, tag, out);
-    } else if (is("Items.Data")) {
+    } else if (is(property::kItemsData)) {
         readItemsData(in, tag, out);
-    } else if (is("BevelInner") || is("BevelOuter") || is("BevelKind") || is("BorderStyle") ||
-               is("DragMode") || is("ViewStyle")) {
+    } else if (is(property::kBevelInner) || is(property::kBevelOuter) || is(property::kBevelKind) ||
+               is(property::kBorderStyle) || is(property::kDragMode) || is(property::kViewStyle)) {
         readIdent(in, tag, name);
-    } else if (is("Font.Charset")) {
+    } else if (is(property::kFontCharset)) {
         if (tag == kIdent) {
             readIdent(in, tag, name);
         } else {
             readInteger(in, tag, name);
         }
-    } else if (is("Font.Height") || is("TabOrder")) {
+    } else if (is(property::kFontHeight) || is(property::kTabOrder)) {
         readInteger(in, tag, name);
-    } else if (is("Font.Name")) {
+    } else if (is(property::kFontName)) {
         readText(in, tag, name);
-    } else if (is("Font.Style")) {
+    } else if (is(property::kFontStyle)) {
         readSet(in, tag, name);
-    } else if (is("FlatScrollBars") || is("FullDrag") || is("MultiSelect") || is("ReadOnly") ||
-               is("RowSelect") || is("ParentFont")) {
+    } else if (is(property::kFlatScrollBars) || is(property::kFullDrag) ||
+               is(property::kMultiSelect) || is(property::kReadOnly) || is(property::kRowSelect) ||
+               is(property::kParentFont)) {
         readBoolean(in, tag, name);
     } else {
         in.fail(QStringLiteral("Property %1 does not exist").arg(QString::fromLatin1(name)));
@@ -452,73 +484,73 @@ QByteArray EncodeListFile(const ListFileLook& look, const PlaylistRows& rows) {
     out.shortText(kClassName);
     out.shortText(kComponentName);
 
-    out.name("Left");
+    out.name(property::kLeft);
     out.integer(look.left);
-    out.name("Top");
+    out.name(property::kTop);
     out.integer(look.top);
-    out.name("Width");
+    out.name(property::kWidth);
     out.integer(look.width);
-    out.name("Height");
+    out.name(property::kHeight);
     out.integer(look.height);
-    out.name("BevelInner");
+    out.name(property::kBevelInner);
     out.ident("bvNone");
-    out.name("BevelOuter");
+    out.name(property::kBevelOuter);
     out.ident("bvRaised");
-    out.name("BevelKind");
+    out.name(property::kBevelKind);
     out.ident("bkFlat");
-    out.name("BorderStyle");
+    out.name(property::kBorderStyle);
     out.ident("bsNone");
     if (look.color != colours::clWindow) {
-        out.name("Color");
+        out.name(property::kColor);
         out.colour(look.color);
     }
-    out.name("Columns");
+    out.name(property::kColumns);
     out.u8(kCollection);
     for (const ListColumn& column : look.columns) {
         out.u8(kItem);
-        out.name("Caption");
+        out.name(property::kCaption);
         out.text(column.caption);
         if (column.width != kNewColumnWidth) {
-            out.name("Width");
+            out.name(property::kWidth);
             out.integer(column.width);
         }
         out.u8(kEnd);
     }
     out.u8(kEnd);
-    out.name("DragMode");
+    out.name(property::kDragMode);
     out.ident("dmAutomatic");
-    out.name("Font.Charset");
+    out.name(property::kFontCharset);
     out.ident("DEFAULT_CHARSET");
-    out.name("Font.Color");
+    out.name(property::kFontColor);
     out.colour(look.fontColor);
-    out.name("Font.Height");
+    out.name(property::kFontHeight);
     out.integer(look.fontHeight);
-    out.name("Font.Name");
+    out.name(property::kFontName);
     out.text("MS Sans Serif");
-    out.name("Font.Style");
+    out.name(property::kFontStyle);
     out.u8(kSet);
     out.u8(0);
-    out.name("FlatScrollBars");
+    out.name(property::kFlatScrollBars);
     out.boolean(true);
-    out.name("FullDrag");
+    out.name(property::kFullDrag);
     out.boolean(true);
     if (!rows.empty()) {
-        out.name("Items.Data");
+        out.name(property::kItemsData);
         out.u8(kBinary);
         out.i32(std::int32_t(blockSize));
         writeRowsBlock(out, rows, std::int32_t(blockSize));
     }
-    out.name("MultiSelect");
+    out.name(property::kMultiSelect);
     out.boolean(true);
-    out.name("ReadOnly");
+    out.name(property::kReadOnly);
     out.boolean(true);
-    out.name("RowSelect");
+    out.name(property::kRowSelect);
     out.boolean(true);
-    out.name("ParentFont");
+    out.name(property::kParentFont);
     out.boolean(false);
-    out.name("TabOrder");
+    out.name(property::kTabOrder);
     out.integer(1);
-    out.name("ViewStyle");
+    out.name(property::kViewStyle);
     out.ident("vsReport");
     out.u8(kEnd); // end of properties
     out.u8(kEnd); // end of child objects

@@ -30,8 +30,8 @@ struct ListFileLook {
     int top = 11;
     int width = 253;
     int height = 134;
-    Colour color = settings::kDefaultColour; // no "Color" entry is written for clWindow
-    Colour fontColor = settings::kDefaultFontColour;
+    Colour color = settings::Values{}.colour; // no "Color" entry is written for clWindow
+    Colour fontColor = settings::Values{}.fontColour;
     int fontHeight = -12;
     QList<ListColumn> columns = {{QByteArrayLiteral("Name"), 253},
                                  {QByteArrayLiteral("Fullpath"), 0}};

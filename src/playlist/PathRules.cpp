@@ -118,8 +118,8 @@ PathAction ActionForPath(const QByteArray& path) {
     if (extension == ".TVX") {
         return PathAction::ReadPlaylist;
     }
-    for (const char* media : {".MP3", ".WAV", ".WMA", ".MID"}) {
-        if (extension == media) {
+    for (const char* media : kMediaExtensions) {
+        if (extension == '.' + UpperAscii(media)) {
             return PathAction::AddRow;
         }
     }

@@ -22,14 +22,14 @@ QByteArray ExtensionOf(const QByteArray& path);
 // Upper-cases the letters a to z; every other byte stays as it is.
 QByteArray UpperAscii(QByteArray text);
 
-// What adding a path to the list does, by its upper-cased extension: ".TVX" is read as a
-// playlist file; ".MP3", ".WAV", ".WMA" and ".MID" become a row; anything else is refused.
+// The media files the list takes, by their extension without the dot, in the order a folder
+// scan adds them ("*.mp3" files first): a path with one of these, in any case, becomes a row.
+inline constexpr std::array<const char*, 4> kMediaExtensions = {"mp3", "wav", "wma", "mid"};
+
+// What adding a path to the list does, by its extension in any case: ".tvx" is read as a
+// playlist file; one of kMediaExtensions becomes a row; anything else is refused.
 enum class PathAction { ReadPlaylist, AddRow, Refuse };
 PathAction ActionForPath(const QByteArray& path);
-
-// The patterns a folder is scanned with, in the order the rows come.
-inline constexpr std::array<const char*, 4> kFolderScanPatterns = {"*.mp3", "*.wav", "*.wma",
-                                                                   "*.mid"};
 
 // Whether a file name matches a pattern: '*' stands for any run of bytes, '?' for one byte,
 // and letters are compared without regard to case (a to z against A to Z only, so that a name

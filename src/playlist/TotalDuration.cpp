@@ -1,8 +1,5 @@
-// The arithmetic of "Insert Total Duration": row lengths to milliseconds, the total to the
-// countdown's fields.
+// The arithmetic of "Insert Total Duration": the total to the countdown's fields.
 #include "playlist/TotalDuration.h"
-
-#include "playback/DeviceUnits.h"
 
 #include <cmath>
 
@@ -14,14 +11,6 @@ double MsToDateTime(std::int64_t ms) {
 
 std::int64_t DateTimeToMs(double dateTime) {
     return std::llround(dateTime * double(countdown::kMsPerDay));
-}
-
-std::int64_t RowDurationMs(const QByteArray& path, std::int64_t length) {
-    // MIDI files count eighths of a second, of which only whole seconds are added.
-    if (const int units = DeviceUnitsPerSecond(path); units != 1000) {
-        return length / units * countdown::kMsPerSecond;
-    }
-    return length;
 }
 
 countdown::Fields TotalDurationFields(std::int64_t totalMs) {

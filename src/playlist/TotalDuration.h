@@ -1,9 +1,8 @@
 #pragma once
-// The arithmetic of "Insert Total Duration", without any window or device: what one row
-// adds to the total, and what the countdown fields show for the total.
+// The arithmetic of "Insert Total Duration", without any window or device: what the countdown
+// fields show for the total (a row adds DeviceUnitsToMs of its length, playback/DeviceUnits.h).
 #include "shutdown/Countdown.h"
 
-#include <QByteArray>
 #include <cstdint>
 
 namespace total_duration {
@@ -12,11 +11,6 @@ namespace total_duration {
 double MsToDateTime(std::int64_t ms);
 // A date-time back to whole milliseconds, rounding to the nearest.
 std::int64_t DateTimeToMs(double dateTime);
-
-// What a row adds to the total, in milliseconds, for the `length` the device reports for
-// `path`: MIDI lengths count eighths of a second and only whole seconds are added
-// ((length div 8) x 1000, so 7 units add nothing); any other length is in milliseconds.
-std::int64_t RowDurationMs(const QByteArray& path, std::int64_t length);
 
 // The countdown fields for a playlist lasting `totalMs`: hours, minutes and whole seconds
 // (leftover milliseconds dropped). A total of a day or more keeps all its hours (25 hours

@@ -4,18 +4,34 @@
 namespace settings {
 namespace {
 
-// The table is indexed by Key.
-static_assert(kKeys[0].key == Key::Volume && kKeys[1].key == Key::LastDir &&
-              kKeys[2].key == Key::Colour && kKeys[3].key == Key::FontCol &&
-              kKeys[4].key == Key::LoadLast);
-
-const char* name(Key key) {
-    return kKeys[std::size_t(key)].name;
+// How each kind of value is read (a missing key gives `fallback`) and written.
+int readInteger(const IniDocument& ini, const char* key, int fallback) {
+    return ini.readInteger(kSection, key, fallback);
+}
+void writeInteger(IniDocument& ini, const char* key, int value) {
+    ini.writeInteger(kSection, key, value);
 }
 
-Colour readColour(const IniDocument& ini, Key key, Colour fallback) {
-    const std::optional<QByteArray> text = ini.readString(kSection, name(key));
+QByteArray readText(const IniDocument& ini, const char* key, const QByteArray& fallback) {
+    return ini.readString(kSection, key).value_or(fallback);
+}
+void writeText(IniDocument& ini, const char* key, const QByteArray& value) {
+    ini.writeString(kSection, key, value);
+}
+
+Colour readColour(const IniDocument& ini, const char* key, Colour fallback) {
+    const std::optional<QByteArray> text = ini.readString(kSection, key);
     return text ? TextToColour(*text) : fallback;
+}
+void writeColour(IniDocument& ini, const char* key, Colour value) {
+    ini.writeString(kSection, key, ColourToText(value));
+}
+
+bool readBool(const IniDocument& ini, const char* key, bool fallback) {
+    return ini.readBool(kSection, key, fallback);
+}
+void writeBool(IniDocument& ini, const char* key, bool value) {
+    ini.writeBool(kSection, key, value);
 }
 
 } // namespace
@@ -25,19 +41,17 @@ QString SettingsPath(const QString& folder) {
 }
 
 void ReadValues(const IniDocument& ini, Values& values) {
-    values.volume = ini.readInteger(kSection, name(Key::Volume), kDefaultVolume);
-    values.lastDir = ini.readString(kSection, name(Key::LastDir)).value_or(QByteArray());
-    values.colour = readColour(ini, Key::Colour, kDefaultColour);
-    values.fontColour = readColour(ini, Key::FontCol, kDefaultFontColour);
-    values.loadLast = ini.readBool(kSection, name(Key::LoadLast), kDefaultLoadLast);
+#define TOVIX_SETTINGS_READ(name, written, type, field, fallback)                                  \
+    values.field = read##written(ini, #name, fallback);
+    TOVIX_SETTINGS_KEYS(TOVIX_SETTINGS_READ)
+#undef TOVIX_SETTINGS_READ
 }
 
 void WriteValues(IniDocument& ini, const Values& values) {
-    ini.writeInteger(kSection, name(Key::Volume), values.volume);
-    ini.writeString(kSection, name(Key::LastDir), values.lastDir);
-    ini.writeString(kSection, name(Key::Colour), ColourToText(values.colour));
-    ini.writeString(kSection, name(Key::FontCol), ColourToText(values.fontColour));
-    ini.writeBool(kSection, name(Key::LoadLast), values.loadLast);
+#define TOVIX_SETTINGS_WRITE(name, written, type, field, fallback)                                 \
+    write##written(ini, #name, values.field);
+    TOVIX_SETTINGS_KEYS(TOVIX_SETTINGS_WRITE)
+#undef TOVIX_SETTINGS_WRITE
 }
 
 } // namespace settings

@@ -1,6 +1,6 @@
 #pragma once
-// The settings file "Tovix.ini": one section, five keys. The keys, the section and the
-// defaults are here, once; reading and writing them against the file's text is pure (no file
+// The settings file "Tovix.ini": one section of keys. The keys, the section and the defaults
+// are here, once; reading and writing them against the file's text is pure (no file
 // or window access). TForm1::ReadIni and TForm1::WriteIni (SettingsHandlers.cpp) do the file
 // access and apply the values to the window; the list file's look starts from the same colours.
 #include "framework/Colour.h"
@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <array>
 
 namespace settings {
 
@@ -18,36 +17,32 @@ inline constexpr char kSection[] = "Option";
 // A settings file larger than this is not ours; it is neither read nor replaced.
 inline constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 
-enum class Key { Volume, LastDir, Colour, FontCol, LoadLast };
+// The keys, one line each, in the order they are read and written:
+//   KEY(name in the file, how it is written, type, field of Values, default)
+// The default is what a missing key reads as, what the window starts with and what Reset goes
+// back to. Adding a key is one line here, and the window's side of it in
+// TForm1::SettingsOfWindow and ApplySettings (SettingsHandlers.cpp). How a value is written:
+// Integer (decimal), Text (the bytes as they are), Colour (a name or a number, Colour.h), Bool
+// ("1" or "0"); Settings.cpp reads and writes each.
+#define TOVIX_SETTINGS_KEYS(KEY)                                                                   \
+    KEY(Volume, Integer, int, volume, 3)                  /* the volume slider's step, 0..20 */    \
+    KEY(LastDir, Text, QByteArray, lastDir, QByteArray()) /* the file dialogs' folder */           \
+    KEY(Colour, Colour, Colour, colour, colours::clMoneyGreen)      /* the list's background */    \
+    KEY(FontCol, Colour, Colour, fontColour, colours::clWindowText) /* the list's text */          \
+    KEY(LoadLast, Bool, bool, loadLast, true) /* "Load Last Session at start" */
 
-struct KeyInfo {
-    Key key;
-    const char* name;
+// The values as the program holds them; a default-made Values holds the defaults.
+struct Values {
+#define TOVIX_SETTINGS_FIELD(name, written, type, field, fallback) type field = fallback;
+    TOVIX_SETTINGS_KEYS(TOVIX_SETTINGS_FIELD)
+#undef TOVIX_SETTINGS_FIELD
 };
 
-// In the order the keys are read and written.
-inline constexpr std::array<KeyInfo, 5> kKeys = {{
-    {Key::Volume, "Volume"},
-    {Key::LastDir, "LastDir"},
-    {Key::Colour, "Colour"},
-    {Key::FontCol, "FontCol"},
-    {Key::LoadLast, "LoadLast"},
-}};
-
-// What a missing key reads as, what the window starts with and what Reset goes back to.
-// LastDir's default is the empty text.
-inline constexpr int kDefaultVolume = 3; // volume step 0..20
-inline constexpr Colour kDefaultColour = colours::clMoneyGreen;
-inline constexpr Colour kDefaultFontColour = colours::clWindowText;
-inline constexpr bool kDefaultLoadLast = true;
-
-// The five values as the program holds them; a default-made Values holds the defaults.
-struct Values {
-    int volume = kDefaultVolume;
-    QByteArray lastDir;
-    Colour colour = kDefaultColour;
-    Colour fontColour = kDefaultFontColour;
-    bool loadLast = kDefaultLoadLast;
+// The keys' names, in table order.
+inline constexpr const char* kKeyNames[] = {
+#define TOVIX_SETTINGS_NAME(name, written, type, field, fallback) #name,
+    TOVIX_SETTINGS_KEYS(TOVIX_SETTINGS_NAME)
+#undef TOVIX_SETTINGS_NAME
 };
 
 // "<folder>/Tovix.ini".
@@ -57,7 +52,7 @@ QString SettingsPath(const QString& folder);
 // text that is neither a name nor a number throws EConvertError there: the keys before it are
 // read, it and the keys after it keep what `values` held.
 void ReadValues(const IniDocument& ini, Values& values);
-// Writes the five keys in table order.
+// Writes every key in table order.
 void WriteValues(IniDocument& ini, const Values& values);
 
 } // namespace settings

@@ -1,6 +1,8 @@
 #pragma once
 // Audio files the engine tests make for themselves: tones as WAV, other formats encoded from
 // them with the ffmpeg tool, and small MIDI files built event by event.
+#include "support/WriteFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -69,11 +71,6 @@ inline QByteArray wavBytes(int rate, int channels, const std::vector<std::int16_
     for (std::int16_t s : samples)
         u16(static_cast<std::uint16_t>(s));
     return b;
-}
-
-inline bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // Encodes `input` into `output` with the ffmpeg tool: `codecArgs` such as {"-c:a", "libmp3lame"}.

@@ -22,9 +22,9 @@ protected:
 
     // A stereo 1 kHz tone of `seconds` as a 16-bit WAV.
     QByteArray makeWav(const QString& name, double seconds, int rate = 44100, int channels = 2) {
-        EXPECT_TRUE(testaudio::writeFile(
-            path(name),
-            testaudio::wavBytes(rate, channels, testaudio::tone(rate, channels, seconds))));
+        EXPECT_TRUE(
+            writeFile(path(name), testaudio::wavBytes(rate, channels,
+                                                      testaudio::tone(rate, channels, seconds))));
         return bytes(name);
     }
 

@@ -4,6 +4,8 @@
 // with a null sink "tovix_test" as the default output. Runtime, configuration and state in a
 // temporary folder; every process stopped by its id when the object goes. The same calls as
 // PrivatePulse, so a test can run over either.
+#include "engine/ServerProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -67,12 +69,7 @@ public:
     // WirePlumber's stored state stay for the next start().
     void stop() {
         while (!servers_.empty()) {
-            QProcess& p = *servers_.back();
-            p.terminate();
-            if (!p.waitForFinished(5000)) {
-                p.kill();
-                p.waitForFinished(5000);
-            }
+            stopServerProcess(*servers_.back());
             servers_.pop_back();
         }
     }
@@ -88,14 +85,7 @@ public:
 
     // Runs a client tool against this server; returns its standard output.
     QByteArray run(const QString& program, const QStringList& args, int timeoutMs = 10000) const {
-        QProcess p;
-        p.setProcessEnvironment(clientEnvironment());
-        p.start(program, args);
-        if (!p.waitForFinished(timeoutMs)) {
-            p.kill();
-            p.waitForFinished();
-        }
-        return p.readAllStandardOutput();
+        return runClientTool(clientEnvironment(), program, args, timeoutMs);
     }
     QByteArray pactl(const QStringList& args) const { return run("pactl", args); }
 

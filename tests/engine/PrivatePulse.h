@@ -2,6 +2,8 @@
 // A PulseAudio daemon of the test's own: no hardware, one null sink "tovix_test" whose monitor
 // the test records, a socket and all state in a temporary folder, no shared memory. Stopped by
 // its process id when the object goes.
+#include "engine/ServerProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -47,15 +49,7 @@ public:
     ~PrivatePulse() { stop(); }
 
     // Stops the daemon (SIGTERM to its pid, then SIGKILL) and waits for it.
-    void stop() {
-        if (daemon_.state() == QProcess::NotRunning)
-            return;
-        daemon_.terminate();
-        if (!daemon_.waitForFinished(5000)) {
-            daemon_.kill();
-            daemon_.waitForFinished(5000);
-        }
-    }
+    void stop() { stopServerProcess(daemon_); }
 
     QString socket() const { return dir_.filePath("native"); }
     QString server() const { return "unix:" + socket(); }
@@ -72,14 +66,7 @@ public:
 
     // Runs a client tool against this daemon; returns its standard output.
     QByteArray run(const QString& program, const QStringList& args, int timeoutMs = 10000) const {
-        QProcess p;
-        p.setProcessEnvironment(clientEnvironment());
-        p.start(program, args);
-        if (!p.waitForFinished(timeoutMs)) {
-            p.kill();
-            p.waitForFinished();
-        }
-        return p.readAllStandardOutput();
+        return runClientTool(clientEnvironment(), program, args, timeoutMs);
     }
     QByteArray pactl(const QStringList& args) const { return run("pactl", args); }
 

@@ -47,9 +47,9 @@ TEST_F(AudioEngineTest, LengthsOfEncodedFilesAreWithin20MsOfTheTruth) {
 }
 
 TEST_F(AudioEngineTest, MidiLengthFollowsTheTempoMapInEighthsForDotMidOnly) {
-    ASSERT_TRUE(testaudio::writeFile(path("song.mid"), testaudio::tempoChangeSong()));
-    ASSERT_TRUE(testaudio::writeFile(path("song.MIDI"), testaudio::tempoChangeSong()));
-    ASSERT_TRUE(testaudio::writeFile(path(".mid"), testaudio::tempoChangeSong()));
+    ASSERT_TRUE(writeFile(path("song.mid"), testaudio::tempoChangeSong()));
+    ASSERT_TRUE(writeFile(path("song.MIDI"), testaudio::tempoChangeSong()));
+    ASSERT_TRUE(writeFile(path(".mid"), testaudio::tempoChangeSong()));
     // A file named just ".mid" is a MIDI file too, as the window counts it.
     for (const char* name : {"song.mid", ".mid"}) {
         ASSERT_EQ(device.open(bytes(name)), QString()) << name;
@@ -120,7 +120,7 @@ TEST_F(AudioEngineTest, SeeksLandExactlyAndClampOutsideTheTrack) {
 }
 
 TEST_F(AudioEngineTest, MidiPlaysToItsEndInEighths) {
-    ASSERT_TRUE(testaudio::writeFile(path("song.mid"), testaudio::tempoChangeSong()));
+    ASSERT_TRUE(writeFile(path("song.mid"), testaudio::tempoChangeSong()));
     ASSERT_EQ(device.open(bytes("song.mid")), QString());
     device.seek(20); // 2.5 s
     EXPECT_EQ(device.position(), 20);
@@ -130,7 +130,7 @@ TEST_F(AudioEngineTest, MidiPlaysToItsEndInEighths) {
 }
 
 TEST_F(AudioEngineTest, AnEmptyWavIsATrackOfLengthZero) {
-    ASSERT_TRUE(testaudio::writeFile(path("empty.wav"), testaudio::wavBytes(44100, 2, {})));
+    ASSERT_TRUE(writeFile(path("empty.wav"), testaudio::wavBytes(44100, 2, {})));
     ASSERT_EQ(device.open(bytes("empty.wav")), QString());
     EXPECT_EQ(device.length(), 0);
     EXPECT_EQ(device.position(), 0);
@@ -163,18 +163,17 @@ TEST_F(AudioEngineTest, OpenClosesTheTrackBeforeAndCommandsWithoutTrackDoNothing
 // ---- Bad input ----------------------------------------------------------------------------
 
 TEST_F(AudioEngineTest, UnplayableFilesAreRefusedWithAClearText) {
-    ASSERT_TRUE(testaudio::writeFile(path("empty.mp3"), {}));
+    ASSERT_TRUE(writeFile(path("empty.mp3"), {}));
     QByteArray noise(64 * 1024, '\0');
     std::srand(7);
     for (char& c : noise)
         c = static_cast<char>(std::rand());
-    ASSERT_TRUE(testaudio::writeFile(path("noise.mp3"), noise));
-    ASSERT_TRUE(
-        testaudio::writeFile(path("header.wav"), testaudio::wavBytes(44100, 2, {}).left(20)));
+    ASSERT_TRUE(writeFile(path("noise.mp3"), noise));
+    ASSERT_TRUE(writeFile(path("header.wav"), testaudio::wavBytes(44100, 2, {}).left(20)));
     ASSERT_TRUE(QDir(path("")).mkdir("folder.mp3"));
-    ASSERT_TRUE(testaudio::writeFile(path("text.mid"), "not a MIDI file at all"));
-    ASSERT_TRUE(testaudio::writeFile(path("zero-division.mid"),
-                                     MidiWriter(0, 0).track().note(0, 0, 60, 90).build()));
+    ASSERT_TRUE(writeFile(path("text.mid"), "not a MIDI file at all"));
+    ASSERT_TRUE(
+        writeFile(path("zero-division.mid"), MidiWriter(0, 0).track().note(0, 0, 60, 90).build()));
 
     const std::pair<const char*, const char*> cases[] = {
         {"missing.mp3", "does not exist"},
@@ -208,35 +207,34 @@ TEST_F(AudioEngineTest, AFileWithoutReadPermissionIsRefused) {
 TEST_F(AudioEngineTest, DamagedFilesPlayToACleanEnd) {
     const auto tone = testaudio::tone(44100, 2, 1.0);
     // A WAV whose header claims twice the data it holds.
-    ASSERT_TRUE(testaudio::writeFile(path("overclaim.wav"),
-                                     testaudio::wavBytes(44100, 2, tone, tone.size() * 4)));
+    ASSERT_TRUE(
+        writeFile(path("overclaim.wav"), testaudio::wavBytes(44100, 2, tone, tone.size() * 4)));
     // The first 60 % of an MP3.
     const QByteArray mp3 = makeEncoded("whole.mp3", 1.5, {"-c:a", "libmp3lame", "-b:a", "128k"});
     QFile whole(path("whole.mp3"));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(testaudio::writeFile(path("cut.mp3"), whole.readAll().left(whole.size() * 6 / 10)));
+    ASSERT_TRUE(writeFile(path("cut.mp3"), whole.readAll().left(whole.size() * 6 / 10)));
     // MIDI: a chunk length far past the end of the file; no End of Track; absurd tempos; no notes.
-    ASSERT_TRUE(testaudio::writeFile(
+    ASSERT_TRUE(writeFile(
         path("long-chunk.mid"),
         MidiWriter().track().note(0, 0, 60, 90).noteOff(96, 0, 60).endOfTrack(0).build(100000)));
-    ASSERT_TRUE(
-        testaudio::writeFile(path("never-ends.mid"),
-                             MidiWriter().track().note(0, 0, 60, 90).noteOff(48, 0, 60).build()));
-    ASSERT_TRUE(testaudio::writeFile(path("tempo-zero.mid"), MidiWriter()
-                                                                 .track()
-                                                                 .tempo(0, 0)
-                                                                 .note(0, 0, 60, 90)
-                                                                 .noteOff(0x0FFFFFFF, 0, 60)
-                                                                 .endOfTrack(0)
-                                                                 .build()));
-    ASSERT_TRUE(testaudio::writeFile(path("tempo-huge.mid"), MidiWriter()
-                                                                 .track()
-                                                                 .tempo(0, 0xFFFFFF)
-                                                                 .note(0, 0, 60, 90)
-                                                                 .noteOff(0x0FFFFFFF, 0, 60)
-                                                                 .build()));
-    ASSERT_TRUE(testaudio::writeFile(
-        path("silent.mid"), MidiWriter().track().tempo(0, 500000).endOfTrack(192).build()));
+    ASSERT_TRUE(writeFile(path("never-ends.mid"),
+                          MidiWriter().track().note(0, 0, 60, 90).noteOff(48, 0, 60).build()));
+    ASSERT_TRUE(writeFile(path("tempo-zero.mid"), MidiWriter()
+                                                      .track()
+                                                      .tempo(0, 0)
+                                                      .note(0, 0, 60, 90)
+                                                      .noteOff(0x0FFFFFFF, 0, 60)
+                                                      .endOfTrack(0)
+                                                      .build()));
+    ASSERT_TRUE(writeFile(path("tempo-huge.mid"), MidiWriter()
+                                                      .track()
+                                                      .tempo(0, 0xFFFFFF)
+                                                      .note(0, 0, 60, 90)
+                                                      .noteOff(0x0FFFFFFF, 0, 60)
+                                                      .build()));
+    ASSERT_TRUE(writeFile(path("silent.mid"),
+                          MidiWriter().track().tempo(0, 500000).endOfTrack(192).build()));
 
     const char* names[] = {"overclaim.wav",  "cut.mp3",        "long-chunk.mid", "never-ends.mid",
                            "tempo-zero.mid", "tempo-huge.mid", "silent.mid"};
@@ -271,9 +269,8 @@ TEST_F(AudioEngineTest, AFileCutShortOrRemovedWhilePlayingEndsCleanly) {
 }
 
 TEST_F(AudioEngineTest, WithoutASoundFontMidiFilesNameThePackageToInstall) {
-    ASSERT_TRUE(testaudio::writeFile(path("song.mid"), testaudio::tempoChangeSong()));
-    ASSERT_TRUE(
-        testaudio::writeFile(path("broken.sf2"), QByteArray("RIFF\x10\0\0\0sfbkjunkjunk", 20)));
+    ASSERT_TRUE(writeFile(path("song.mid"), testaudio::tempoChangeSong()));
+    ASSERT_TRUE(writeFile(path("broken.sf2"), QByteArray("RIFF\x10\0\0\0sfbkjunkjunk", 20)));
 
     AudioEngineDevice none(AudioEngineDevice::Options{{path("nothing-here.sf2")}, {}});
     QString error = none.open(bytes("song.mid"));
@@ -391,7 +388,7 @@ TEST_F(AudioEngineTest, AModuleThatCannotLoadRefusesItsFilesAndTheOthersPlay) {
     const QString modules = path("lib");
     ASSERT_TRUE(QDir().mkpath(modules));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TOVIX_AUDIO_MODULE), modules + "/libtovix_audio.so"));
-    ASSERT_TRUE(testaudio::writeFile(modules + "/libtovix_ffmpeg.so", "not a library"));
+    ASSERT_TRUE(writeFile(modules + "/libtovix_ffmpeg.so", "not a library"));
     std::atomic<int> alive{0}, made{0};
     AudioEngineDevice::Options options;
     options.sinks = [&](const audio::PcmFormat& format, std::optional<std::uint32_t> volume) {
@@ -404,7 +401,7 @@ TEST_F(AudioEngineTest, AModuleThatCannotLoadRefusesItsFilesAndTheOthersPlay) {
     AudioEngineDevice partial(options);
 
     const QByteArray wma = makeEncoded("tone.wma", 1.0, {"-c:a", "wmav2", "-b:a", "128k"});
-    ASSERT_TRUE(testaudio::writeFile(path("song.mid"), testaudio::tempoChangeSong()));
+    ASSERT_TRUE(writeFile(path("song.mid"), testaudio::tempoChangeSong()));
     const QByteArray wav = makeWav("tone.wav", 1.0);
     const std::pair<const char*, const char*> refused[] = {
         {"tone.wma", "libtovix_ffmpeg.so"},

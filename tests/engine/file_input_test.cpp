@@ -2,6 +2,7 @@
 // decoding library makes, it hands out the file's bytes as they are, and its byte allowance
 // counts what it hands out, not what it read ahead.
 #include "audio/FileInput.h"
+#include "support/WriteFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,9 +15,7 @@ class FileInputTest : public ::testing::Test {
 protected:
     // `bytes` as a file, opened by `input`.
     void open(const QByteArray& bytes) {
-        QFile file(path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
+        ASSERT_TRUE(writeFile(path(), bytes));
         QString problem;
         const audio::TrackFile track = audio::TrackFile::open(QFile::encodeName(path()), &problem);
         ASSERT_TRUE(track.isOpen()) << problem.toStdString();

@@ -89,7 +89,7 @@ protected:
         auto samples = testaudio::ramp(channels, static_cast<std::size_t>(rate * seconds));
         for (auto& s : samples)
             s = static_cast<std::int16_t>(s ^ seed);
-        EXPECT_TRUE(testaudio::writeFile(path(name), testaudio::wavBytes(rate, channels, samples)));
+        EXPECT_TRUE(writeFile(path(name), testaudio::wavBytes(rate, channels, samples)));
         return samples;
     }
     // Plays `first` with `next` hinted until the first track is over.
@@ -337,7 +337,7 @@ TEST_F(GaplessTest, EditsInTheLastSecondKeepEveryFrameHeardOnce) {
 
 TEST_F(GaplessTest, AHintedFileThatCannotBeOpenedIsNotJoinedAndFailsAtItsOpen) {
     const std::vector<std::int16_t> a = makeRamp("a.wav", 0.5);
-    ASSERT_TRUE(testaudio::writeFile(path("damaged.mp3"), QByteArray(4000, '\x55')));
+    ASSERT_TRUE(writeFile(path("damaged.mp3"), QByteArray(4000, '\x55')));
     reuse = false;
     for (const char* name : {"gone.wav", "damaged.mp3"}) {
         SCOPED_TRACE(name);
@@ -400,22 +400,22 @@ TEST_F(GaplessTest, AJoinedTrackNotTakenFallsQuietAndAChangedFileIsOpenedAfresh)
 // organ note from the start; the same after a quarter of a second of silence.
 void writeMidiSongs(const QString& held, const QString& atOnce, const QString& later) {
     using testaudio::MidiWriter;
-    ASSERT_TRUE(testaudio::writeFile(held, MidiWriter()
-                                               .track()
-                                               .tempo(0, 500000)
-                                               .event(0, MidiWriter::bytes({0xC0, 19}))
-                                               .note(0, 0, 60, 110)
-                                               .endOfTrack(288) // 1.5 s
-                                               .build()));
+    ASSERT_TRUE(writeFile(held, MidiWriter()
+                                    .track()
+                                    .tempo(0, 500000)
+                                    .event(0, MidiWriter::bytes({0xC0, 19}))
+                                    .note(0, 0, 60, 110)
+                                    .endOfTrack(288) // 1.5 s
+                                    .build()));
     for (const auto& [name, lead] : {std::pair(atOnce, 0), std::pair(later, 48)})
-        ASSERT_TRUE(testaudio::writeFile(name, MidiWriter()
-                                                   .track()
-                                                   .tempo(0, 500000)
-                                                   .event(0, MidiWriter::bytes({0xC0, 19}))
-                                                   .note(std::uint32_t(lead), 0, 67, 110)
-                                                   .noteOff(96, 0, 67)
-                                                   .endOfTrack(0)
-                                                   .build()));
+        ASSERT_TRUE(writeFile(name, MidiWriter()
+                                        .track()
+                                        .tempo(0, 500000)
+                                        .event(0, MidiWriter::bytes({0xC0, 19}))
+                                        .note(std::uint32_t(lead), 0, 67, 110)
+                                        .noteOff(96, 0, 67)
+                                        .endOfTrack(0)
+                                        .build()));
 }
 
 // The loudest sample of frames [from, to).

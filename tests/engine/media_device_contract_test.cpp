@@ -28,7 +28,7 @@ protected:
         if constexpr (kFake) {
             device.tracks[bytes(name)] = {24, {}};
         } else {
-            EXPECT_TRUE(testaudio::writeFile(path(name), testaudio::tempoChangeSong()));
+            EXPECT_TRUE(writeFile(path(name), testaudio::tempoChangeSong()));
         }
         return bytes(name);
     }

@@ -60,9 +60,7 @@ TEST_F(TMediaPlayerTest, ADeviceThatFailsWithoutATextGivesUnknownErrorCode) {
 
 TEST_F(TMediaPlayerTest, PlaysSeeksAndEndsThroughTheEngine) {
     player.SetFileName(makeWav("t.wav", 1.0));
-    player.SetNotify(true);
     player.Open();
-    player.SetTimeFormat(0);
     EXPECT_EQ(player.Length(), 1000);
     EXPECT_EQ(player.Mode(), DeviceMode::Stopped);
     EXPECT_EQ(errorOf([&] { player.SetPosition(-300); }), QString());
@@ -76,15 +74,6 @@ TEST_F(TMediaPlayerTest, PlaysSeeksAndEndsThroughTheEngine) {
     player.Play();
     ASSERT_TRUE(waitFor([&] { return player.Mode() == DeviceMode::Stopped; }));
     EXPECT_EQ(player.Position(), player.Length());
-}
-
-TEST(DeviceModeNames, NameTheSevenModesInOrder) {
-    const char* expected[] = {"Not ready", "Stopped", "Playing", "Recording",
-                              "Seeking",   "Paused",  "Open"};
-    ASSERT_EQ(kDeviceModeNames.size(), 7u);
-    for (int i = 0; i < 7; ++i)
-        EXPECT_STREQ(kDeviceModeNames[i], expected[i]);
-    EXPECT_STREQ(kDeviceModeNames[static_cast<int>(DeviceMode::Paused)], "Paused");
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST_F(MediaSourcesTest, RatesAndLayoutsTheServerCannotTakeAreConverted) {
 }
 
 TEST_F(MediaSourcesTest, AHeaderWithoutSamplesIsAnEmptyTrack) {
-    ASSERT_TRUE(testaudio::writeFile(path("empty.wav"), testaudio::wavBytes(22050, 1, {})));
+    ASSERT_TRUE(writeFile(path("empty.wav"), testaudio::wavBytes(22050, 1, {})));
     ASSERT_EQ(open("empty.wav"), QString());
     EXPECT_EQ(source->lengthFrames(), 0);
     EXPECT_EQ(source->format(), (audio::PcmFormat{22050, 1}));
@@ -143,8 +143,8 @@ TEST_F(MediaSourcesTest, MidiPlaysLoudButNeverClips) {
     for (int i = 0; i < 64; ++i)
         crowd.note(0, i % 8, 40 + i, 127);
     crowd.endOfTrack(480);
-    ASSERT_TRUE(testaudio::writeFile(path("piano.mid"), piano.build()));
-    ASSERT_TRUE(testaudio::writeFile(path("crowd.mid"), crowd.build()));
+    ASSERT_TRUE(writeFile(path("piano.mid"), piano.build()));
+    ASSERT_TRUE(writeFile(path("crowd.mid"), crowd.build()));
 
     const auto peakDb = [&](const char* name) {
         EXPECT_EQ(open(name), QString());

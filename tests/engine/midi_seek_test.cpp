@@ -29,7 +29,7 @@ protected:
             now = tick;
         }
         w.endOfTrack(3 * kSecond - now);
-        EXPECT_TRUE(testaudio::writeFile(path(name), w.build()));
+        EXPECT_TRUE(writeFile(path(name), w.build()));
         return name;
     }
 

@@ -50,8 +50,7 @@ TEST_F(SampleExactTest, AWavArrivesBitIdenticalAcrossPauseAndResume) {
         SCOPED_TRACE(c.rate);
         captured->clear();
         const auto samples = testaudio::ramp(c.channels, static_cast<std::size_t>(c.rate * 1.2));
-        ASSERT_TRUE(testaudio::writeFile(path("exact.wav"),
-                                         testaudio::wavBytes(c.rate, c.channels, samples)));
+        ASSERT_TRUE(writeFile(path("exact.wav"), testaudio::wavBytes(c.rate, c.channels, samples)));
         ASSERT_EQ(device.open(bytes("exact.wav")), QString());
         device.setWaveVolume(0xFFFFFFFF);
         device.play();
@@ -69,7 +68,7 @@ TEST_F(SampleExactTest, AWavArrivesBitIdenticalAcrossPauseAndResume) {
 
 TEST_F(SampleExactTest, PlayingAfterASeekStartsAtExactlyTheTargetFrame) {
     const auto samples = testaudio::ramp(2, 44100);
-    ASSERT_TRUE(testaudio::writeFile(path("seek.wav"), testaudio::wavBytes(44100, 2, samples)));
+    ASSERT_TRUE(writeFile(path("seek.wav"), testaudio::wavBytes(44100, 2, samples)));
     ASSERT_EQ(device.open(bytes("seek.wav")), QString());
     device.seek(500); // frame 22050
     device.play();

@@ -79,8 +79,7 @@ double frequencyAt(const std::vector<std::int16_t>& heard, std::size_t from, std
 TYPED_TEST(SoundServerTest, AServerKilledMidTrackComesBackAndTheTrackSoundsOnWhereItIs) {
     AudioEngineDevice& player = this->device;
     player.setWaveVolume(0xFFFFFFFF);
-    ASSERT_TRUE(testaudio::writeFile(this->path("seconds.wav"),
-                                     testaudio::wavBytes(44100, 2, seconds(12))));
+    ASSERT_TRUE(writeFile(this->path("seconds.wav"), testaudio::wavBytes(44100, 2, seconds(12))));
     ASSERT_EQ(player.open(this->bytes("seconds.wav")), QString());
     player.play();
     ASSERT_TRUE(waitFor([&] { return player.position() >= 2000; }));
@@ -161,8 +160,7 @@ TYPED_TEST(SoundServerTest, AVolumeChangedInTheMixerIsToldAndKeptOurOwnChangesAr
 
 TYPED_TEST(SoundServerTest, TheStreamPlaysAtOurVolumeFromItsFirstSampleWhateverTheServerStored) {
     // Another player's music stream left 20 % in the session manager's store for music.
-    ASSERT_TRUE(
-        testaudio::writeFile(this->path("other.wav"), testaudio::wavBytes(44100, 2, seconds(8))));
+    ASSERT_TRUE(writeFile(this->path("other.wav"), testaudio::wavBytes(44100, 2, seconds(8))));
     QProcess other;
     other.setProcessEnvironment(this->server.clientEnvironment());
     other.start("paplay", {"--property=media.role=music", this->path("other.wav")});

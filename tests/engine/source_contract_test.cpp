@@ -42,7 +42,7 @@ protected:
                   const QStringList& codecArgs = {}) {
         const auto samples = testaudio::tone(rate, channels, double(frames) / rate);
         const QString wav = codecArgs.isEmpty() ? name : name + ".source.wav";
-        ASSERT_TRUE(testaudio::writeFile(path(wav), testaudio::wavBytes(rate, channels, samples)));
+        ASSERT_TRUE(writeFile(path(wav), testaudio::wavBytes(rate, channels, samples)));
         if (!codecArgs.isEmpty()) {
             ASSERT_TRUE(testaudio::encode(path(wav), path(name), codecArgs)) << name.toStdString();
         }
@@ -236,9 +236,9 @@ TEST_F(SourceContractTest, HostileFilesMeetTheSameBoundsInEverySource) {
     // A header that lies the other way: 4 GB declared, one second there.
     QByteArray claims = wavHeader(kRate, 2, 0xFFFFFFF0);
     claims += QByteArray(kRate * 4, '\x10');
-    ASSERT_TRUE(testaudio::writeFile(path("claims-4GB.wav"), claims));
+    ASSERT_TRUE(writeFile(path("claims-4GB.wav"), claims));
     // A header and no samples: a track of length 0.
-    ASSERT_TRUE(testaudio::writeFile(path("empty.wav"), testaudio::wavBytes(22050, 1, {})));
+    ASSERT_TRUE(writeFile(path("empty.wav"), testaudio::wavBytes(22050, 1, {})));
     const struct {
         const char* name;
         std::int64_t frames;
@@ -322,7 +322,7 @@ TEST_F(SourceContractTest, TheContentDecidesWhichSourcePlaysAFile) {
     for (char& c : junk)
         c = char((x = x * 1664525u + 1013904223u) >> 24);
     for (const char* name : {"junk.mp3", "junk.wav", "junk.wma"})
-        ASSERT_TRUE(testaudio::writeFile(path(name), junk));
+        ASSERT_TRUE(writeFile(path(name), junk));
     const struct {
         const char* name;
         QString error; // empty: it plays; else FFmpeg's words, as ever

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings::ReadValues(ini, values);
     } catch (const EConvertError&) {
     }
-    for (const settings::KeyInfo& key : settings::kKeys) {
-        const std::optional<QByteArray> value = ini.readString(settings::kSection, key.name);
+    for (const char* key : settings::kKeyNames) {
+        const std::optional<QByteArray> value = ini.readString(settings::kSection, key);
         if (value && value->size() > IniDocument::kMaxValueLength) {
             __builtin_trap();
         }

@@ -1,4 +1,4 @@
-#include "FakeClock.h"
+#include "support/FakeClock.h"
 
 void FakeClock::sleepMs(int ms) {
     sleeps.append(ms);

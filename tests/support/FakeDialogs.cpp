@@ -1,4 +1,4 @@
-#include "FakeDialogs.h"
+#include "support/FakeDialogs.h"
 
 QStringList FakeDialogs::messages() const {
     QStringList texts;
@@ -75,7 +75,7 @@ QString FakeDialogs::chooseDirectory(QWidget*, const QString& caption,
 }
 
 std::optional<QColor> FakeDialogs::chooseColour(QWidget*, const QColor& initial) {
-    shown.append({Shown::Kind::Colour, {}, {}});
+    shown.append({Shown::Kind::ColourDialog, {}, {}});
     colourStarts.append(initial);
     opened();
     return colours.isEmpty() ? std::nullopt : colours.dequeue();

@@ -17,7 +17,7 @@ public:
             OpenFile,
             SaveFile,
             Directory,
-            Colour
+            ColourDialog
         };
         Kind kind;
         QString text; // message text, or the dialog's title/caption

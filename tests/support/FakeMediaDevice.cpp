@@ -1,4 +1,4 @@
-#include "FakeMediaDevice.h"
+#include "support/FakeMediaDevice.h"
 
 #include <algorithm>
 

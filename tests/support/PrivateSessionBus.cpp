@@ -1,4 +1,4 @@
-#include "PrivateSessionBus.h"
+#include "support/PrivateSessionBus.h"
 
 PrivateSessionBus::PrivateSessionBus() {
     daemon_.start(QStringLiteral("dbus-daemon"),

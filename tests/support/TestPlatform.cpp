@@ -1,4 +1,4 @@
-#include "TestPlatform.h"
+#include "support/TestPlatform.h"
 
 TestPlatform::TestPlatform() {
     platform.media = &media;

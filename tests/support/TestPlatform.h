@@ -1,12 +1,12 @@
 #pragma once
 // A Platform made of fakes, with the executable "living" in a temporary folder, so that the
 // settings and session files of the window under test are written there and nowhere else.
-#include "FakeClock.h"
-#include "FakeDialogs.h"
-#include "FakeLauncher.h"
-#include "FakeMediaDevice.h"
-#include "FakePowerControl.h"
 #include "platform/Platform.h"
+#include "support/FakeClock.h"
+#include "support/FakeDialogs.h"
+#include "support/FakeLauncher.h"
+#include "support/FakeMediaDevice.h"
+#include "support/FakePowerControl.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 // The one writer of the program's files: the old file survives every failure byte for byte,
 // and nothing is left behind.
-#include "SmallTmpfs.h"
 #include "framework/AtomicFile.h"
 #include "framework/WholeFile.h"
+#include "support/SmallTmpfs.h"
 
 #include <QDir>
 #include <QFile>

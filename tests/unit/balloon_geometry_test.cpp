@@ -1,5 +1,4 @@
 // Where a balloon notice goes and what shape it has.
-#include "notices/Balloon.h"
 #include "notices/BalloonGeometry.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,7 @@
 // The one rule of device units (eighths of a second for ".mid" files, milliseconds for the
-// rest), and the two window-side users of it that must agree with the engine.
+// rest), what they make in milliseconds, and the position display that must agree with it.
 #include "playback/DeviceUnits.h"
 #include "playback/PositionDisplay.h"
-#include "playlist/TotalDuration.h"
 
 #include <gtest/gtest.h>
 
@@ -31,21 +30,39 @@ TEST(DeviceUnits, OnlyTheExactMidExtensionCountsEighths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const QByteArray path(c.path);
-        EXPECT_EQ(IsMidiFileName(path), c.midi);
         EXPECT_EQ(DeviceUnitsPerSecond(path), c.midi ? 8 : 1000);
-        // The position display and the total duration count the same length (16 units) alike:
-        // two seconds of eighths, or 16 milliseconds.
+        // The position display shows the milliseconds DeviceUnitsToMs makes of 16 units: two
+        // seconds of eighths, or 16 milliseconds.
         EXPECT_EQ(PositionDisplayTexts(path, 16, 0, QLatin1Char(':')).length,
                   c.midi ? QStringLiteral("Length: 00:00:02") : QStringLiteral("Length: 00:00:00"));
-        EXPECT_EQ(total_duration::RowDurationMs(path, 16), c.midi ? 2000 : 16);
+        EXPECT_EQ(DeviceUnitsToMs(path, 16), c.midi ? 2000 : 16);
     }
 }
 
-TEST(DeviceUnits, TheExtensionIsTakenFromTheFileNameOnly) {
-    EXPECT_EQ(FileExtension("/m/a.Midi"), QByteArray(".MIDI"));
-    EXPECT_EQ(FileExtension("/m/.mid"), QByteArray(".MID"));
-    EXPECT_EQ(FileExtension("/m.x/a"), QByteArray());
-    EXPECT_EQ(FileExtension("/m/a."), QByteArray("."));
+TEST(DeviceUnits, MidiLengthsCountWholeSecondsOfEighths) {
+    const struct {
+        const char* path;
+        std::int64_t length;
+        std::int64_t ms;
+    } cases[] = {
+        {"/m/a.mid", 1000, 125'000},
+        {"/m/a.MID", 1000, 125'000},
+        {"/m/a.Mid", 15, 1000},
+        {"/m/a.mid", 7, 0},
+        {"/m/a.mp3", 1000, 1000},
+        {"/m/a.midi", 1000, 1000},
+        {"/m.mid/a", 1000, 1000},
+        {"/m/a", 1000, 1000},
+        {"/m/.mid", 16, 2000},
+        {"/m/a.mid", -9, -1000}, // toward zero
+        {"/m/a.mp3", -9, -9},
+        // lengths past what 32 bits hold in milliseconds do not wrap
+        {"/m/long.mid", 40'000'000, 5'000'000'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(DeviceUnitsToMs(QByteArray(c.path), c.length), c.ms);
+    }
 }
 
 } // namespace

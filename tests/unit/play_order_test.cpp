@@ -1,7 +1,7 @@
 // The play modes' rules: the entry Play starts, Next and Prev, the row after a track, the
-// random pick.
-#include "FakeClock.h"
+// random pick and the row that plays next in Random mode.
 #include "playback/PlayOrder.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -20,27 +20,62 @@ TEST(PlayOrder, ModeComesFromTheButtonCaption) {
 TEST(PlayOrder, EntryChoiceOfPlayByMode) {
     struct Case {
         PlayMode mode;
-        bool pending;
         int selected;
         PlayEntry entry;
     };
     const Case cases[] = {
-        {PlayMode::Normal, false, 2, PlayEntry::Selected},
-        {PlayMode::Normal, false, -1, PlayEntry::FirstRow},
-        {PlayMode::Normal, true, -1, PlayEntry::FirstRow},
-        {PlayMode::Loop, false, 0, PlayEntry::Selected},
-        {PlayMode::Loop, false, -1, PlayEntry::FirstRow},
-        {PlayMode::Random, true, 3, PlayEntry::Selected},
-        {PlayMode::Random, false, 3, PlayEntry::RandomPick},
-        {PlayMode::Random, false, -1, PlayEntry::RandomPick},
-        // The pending selection was cleared meanwhile: Play makes its own pick.
-        {PlayMode::Random, true, -1, PlayEntry::RandomPick},
-        {PlayMode::Other, false, 1, PlayEntry::Nothing},
-        {PlayMode::Other, true, -1, PlayEntry::Nothing},
+        {PlayMode::Normal, 2, PlayEntry::Selected},  {PlayMode::Normal, -1, PlayEntry::FirstRow},
+        {PlayMode::Loop, 0, PlayEntry::Selected},    {PlayMode::Loop, -1, PlayEntry::FirstRow},
+        {PlayMode::Random, 3, PlayEntry::RandomRow}, {PlayMode::Random, -1, PlayEntry::RandomRow},
+        {PlayMode::Other, 1, PlayEntry::Nothing},    {PlayMode::Other, -1, PlayEntry::Nothing},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ChoosePlayEntry(c.mode, c.pending, c.selected), c.entry)
-            << int(c.mode) << " pending " << c.pending << " selected " << c.selected;
+        EXPECT_EQ(ChoosePlayEntry(c.mode, c.selected), c.entry)
+            << int(c.mode) << " selected " << c.selected;
+    }
+}
+
+TEST(PlayOrder, RandomModeRowForEachCommand) {
+    using C = RandomCommand;
+    using K = StepTarget::Kind;
+    struct Case {
+        C command;
+        bool pending;
+        int selected;
+        K kind;
+        int row;
+        bool picked; // the generator's answer (2 of 5 rows) was taken
+    };
+    const Case cases[] = {
+        // Play: a fresh pick, unless Next or Prev left a selected row waiting.
+        {C::Play, false, -1, K::Row, 2, true},
+        {C::Play, false, 4, K::Row, 2, true},
+        {C::Play, true, 4, K::Row, 4, false},
+        {C::Play, true, 0, K::Row, 0, false},
+        {C::Play, true, -1, K::Row, 2, true}, // the waiting selection has gone
+        // Next: always a fresh pick, which may be the selected row itself.
+        {C::Next, false, 2, K::Row, 2, true},
+        {C::Next, true, 4, K::Row, 2, true},
+        {C::Next, false, -1, K::Row, 2, true},
+        // Prev: the row above, in list order, never a pick.
+        {C::Prev, false, 3, K::Row, 2, false},
+        {C::Prev, true, 1, K::Row, 0, false},
+        {C::Prev, false, 0, K::None, -1, false},
+        {C::Prev, false, -1, K::NoSelection, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int(c.command) << " pending " << c.pending << " selected " << c.selected);
+        FakeClock clock;
+        clock.picks.enqueue(2);
+        const RandomChoice choice = RandomModeRow(c.command, c.pending, c.selected, 5, clock);
+        EXPECT_EQ(choice.target.kind, c.kind);
+        if (c.kind == K::Row) {
+            EXPECT_EQ(choice.target.row, c.row);
+        }
+        EXPECT_EQ(choice.picked, c.picked);
+        EXPECT_EQ(clock.randomizeCalls, c.picked ? 1 : 0);
+        EXPECT_EQ(clock.picks.size(), c.picked ? 0 : 1);
     }
 }
 

@@ -60,6 +60,8 @@ TEST(PathRules, FileNameAndFolderParts) {
         {"/music//a.mp3", "/music/", "a.mp3", ".mp3"},
         {"/a.b/c", "/a.b", "c", ""},
         {"/a/", "/a", "", ""},
+        {"/m/.mid", "/m", ".mid", ".mid"}, // a name that is only an extension
+        {"/m/a.", "/m", "a.", "."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FolderPart(c.path), c.folder) << c.path.constData();

@@ -1,5 +1,5 @@
-// The arithmetic of "Insert Total Duration": date-time round trips, row lengths and what the
-// countdown fields show for a total.
+// The arithmetic of "Insert Total Duration": date-time round trips and what the countdown
+// fields show for a total.
 #include "playlist/TotalDuration.h"
 
 #include <gtest/gtest.h>
@@ -26,30 +26,6 @@ TEST(TotalDuration, DateTimeRoundTripKeepsEveryMillisecond) {
     // Rounds to the nearest millisecond.
     EXPECT_EQ(DateTimeToMs(1.4 / 86'400'000.0), 1);
     EXPECT_EQ(DateTimeToMs(1.6 / 86'400'000.0), 2);
-}
-
-TEST(TotalDuration, MidiRowsCountWholeSecondsOfEighths) {
-    const struct {
-        const char* path;
-        std::int64_t length;
-        std::int64_t ms;
-    } cases[] = {
-        {"/m/a.mid", 1000, 125'000},
-        {"/m/a.MID", 1000, 125'000},
-        {"/m/a.Mid", 15, 1000},
-        {"/m/a.mid", 7, 0},
-        {"/m/a.mp3", 1000, 1000},
-        {"/m/a.midi", 1000, 1000},
-        {"/m.mid/a", 1000, 1000},
-        {"/m/a", 1000, 1000},
-        {"/m/.mid", 16, 2000},
-        // lengths past what 32 bits hold in milliseconds do not wrap
-        {"/m/long.mid", 40'000'000, 5'000'000'000},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(RowDurationMs(QByteArray(c.path), c.length), c.ms);
-    }
 }
 
 TEST(TotalDuration, FieldsShowTheWholeTotal) {

@@ -1,11 +1,11 @@
 #pragma once
 // The main window with a playlist of scripted tracks, for the transport, play-mode and tick
 // tests: the files exist in a temporary folder, the fake media device knows their lengths.
-#include "TestPlatform.h"
 #include "framework/PictureButton.h"
 #include "framework/SkinPictures.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
+#include "support/TestPlatform.h"
 #include "support/TrackRow.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TSpeedButton.h"

@@ -1,10 +1,10 @@
 // The about window: its controls, every close route, one window at a time, and the main
 // window's activation handler running when activation comes back from it.
-#include "TestPlatform.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "notices/Unit2.h"
 #include "support/ShowAndActivate.h"
+#include "support/TestPlatform.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // What a screen reader finds in the main window, read through Qt's accessibility interface:
 // names, descriptions, roles and the values the sliders and the mode button tell.
-#include "TestPlatform.h"
 #include "framework/PictureButton.h"
 #include "main_window/Accessibility.h"
 #include "main_window/Unit1.h"
+#include "support/TestPlatform.h"
 #include "widgets/TSpeedButton.h"
 #include "widgets/TSpinEdit.h"
 #include "widgets/TTrackBar.h"

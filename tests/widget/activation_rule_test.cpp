@@ -1,8 +1,6 @@
 // When the main window's activation handler runs: the rule on the kinds of window that take
 // the focus, and the window itself with "Load Last Session at startup" on and a session file
 // present, where a second run of the handler would put the saved rows back over the edits.
-#include "PrivateConfigHome.h"
-#include "TestPlatform.h"
 #include "main_window/ActivationRule.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
@@ -10,7 +8,9 @@
 #include "platform/QtDialogs.h"
 #include "playlist/ListFile.h"
 #include "playlist/TListView.h"
+#include "support/PrivateConfigHome.h"
 #include "support/ShowAndActivate.h"
+#include "support/TestPlatform.h"
 #include "support/TrackRow.h"
 #include "widgets/TSpeedButton.h"
 

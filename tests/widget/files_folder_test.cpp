@@ -1,9 +1,9 @@
 // The settings and session files of a portable copy lie beside the executable; those of a
 // copy whose folder cannot be written lie in $XDG_CONFIG_HOME/tovix.
-#include "TestPlatform.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
 #include "support/ShowAndActivate.h"
+#include "support/TestPlatform.h"
 #include "widgets/TTrackBar.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 // A full disk costs no file: "Save Playlist" over an existing playlist, and the settings and
 // session files written at close, on a small file system filled to the last byte.
-#include "SmallTmpfs.h"
-#include "TestPlatform.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
+#include "support/SmallTmpfs.h"
+#include "support/TestPlatform.h"
 #include "support/TrackRow.h"
 
 #include <QAction>

@@ -3,9 +3,9 @@
 // reader can do through Qt's accessibility interfaces (which AT-SPI serves): press the
 // picture buttons and the mode button, seek by writing the seek bar's value, read the spin
 // boxes' ranges and the status bar's three texts, see the window as a frame.
-#include "PlaybackFixture.h"
 #include "main_window/Accessibility.h"
 #include "support/ShowAndActivate.h"
+#include "widget/PlaybackFixture.h"
 #include "widgets/TShape.h"
 #include "widgets/TSpinEdit.h"
 #include "widgets/TTrackBar.h"

@@ -1,10 +1,10 @@
 // The main window: its controls, keys, close routes and the error box.
-#include "TestPlatform.h"
 #include "framework/ErrorBox.h"
 #include "framework/PictureButton.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
 #include "support/ShowAndActivate.h"
+#include "support/TestPlatform.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TShape.h"
 #include "widgets/TSpeedButton.h"

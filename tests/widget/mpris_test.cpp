@@ -1,11 +1,11 @@
 // The MPRIS2 player on a private session bus: every method runs the window's own command,
 // every property reads (and where it may, writes) the window's state, and changes are
 // signalled.
-#include "PlaybackFixture.h"
-#include "PrivateSessionBus.h"
 #include "desktop/MprisService.h"
 #include "main_window/WindowPlayer.h"
 #include "playback/TMediaPlayer.h"
+#include "support/PrivateSessionBus.h"
+#include "widget/PlaybackFixture.h"
 #include "widgets/TTrackBar.h"
 
 #include <QDBusArgument>

@@ -1,7 +1,7 @@
 // The play modes on the real window: the mode menu, Next and Prev, the playback tick's
 // advance and end-of-list handling, its position display, and a tick behind its own message.
-#include "PlaybackFixture.h"
 #include "notices/Balloon.h"
+#include "widget/PlaybackFixture.h"
 
 #include <QApplication>
 #include <QMenu>

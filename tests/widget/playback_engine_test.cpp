@@ -2,13 +2,13 @@
 // the list plays through in Normal mode, Loop mode starts row 0 after the last, and the
 // status bar and the seek bar show the true length. No sound server is reached (the engine
 // falls back to its clock-driven null output).
-#include "TestPlatform.h"
 #include "audio/AudioEngineDevice.h"
 #include "engine/AudioTestFiles.h"
 #include "framework/PictureButton.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
 #include "support/NoSoundServer.h"
+#include "support/TestPlatform.h"
 #include "support/TrackRow.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TSpeedButton.h"
@@ -42,8 +42,8 @@ protected:
     // A row for a stereo tone of `seconds`, as a WAV file.
     void addTone(const QString& name, double seconds) {
         const QString path = tp.path(name);
-        ASSERT_TRUE(testaudio::writeFile(
-            path, testaudio::wavBytes(44100, 2, testaudio::tone(44100, 2, seconds))));
+        ASSERT_TRUE(
+            writeFile(path, testaudio::wavBytes(44100, 2, testaudio::tone(44100, 2, seconds))));
         form->ListView1->Append(TrackRow(QFile::encodeName(name), QFile::encodeName(path)));
     }
 

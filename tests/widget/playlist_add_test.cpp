@@ -1,10 +1,10 @@
 // Adding tracks to the main window's list: one path, a folder, drops, the "&File" dialog and
 // "Select Directory", against real files in a temporary folder.
-#include "TestPlatform.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "playlist/ListFile.h"
 #include "playlist/TListView.h"
+#include "support/TestPlatform.h"
 #include "support/TrackRow.h"
 #include "widgets/TSpinEdit.h"
 

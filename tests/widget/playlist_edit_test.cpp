@@ -1,8 +1,8 @@
 // Editing the main window's list: dragging rows, "Remove From List", "Clear All" and the two
 // colour commands; and how the list starts a drag of rows.
-#include "TestPlatform.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
+#include "support/TestPlatform.h"
 
 #include <QAction>
 #include <QApplication>

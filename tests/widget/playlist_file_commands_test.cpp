@@ -1,9 +1,10 @@
 // "Save Playlist" and "Open Playlist" on the main window, with files in a temporary folder.
-#include "TestPlatform.h"
 #include "main_window/Unit1.h"
 #include "playlist/ListFile.h"
 #include "playlist/TListView.h"
+#include "support/TestPlatform.h"
 #include "support/TrackRow.h"
+#include "support/WriteFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,12 +20,6 @@ namespace {
 QByteArray contentOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 class PlaylistFiles : public ::testing::Test {
@@ -111,7 +106,7 @@ TEST_F(PlaylistFiles, LoadingShowsTheBusyCursorUntilItEnds) {
     open(path);
     EXPECT_TRUE(cursors.contains(Qt::WaitCursor));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    writeFile(tp.path(QStringLiteral("bad.tvx")), "not a playlist");
+    ASSERT_TRUE(writeFile(tp.path(QStringLiteral("bad.tvx")), "not a playlist"));
     open(tp.path(QStringLiteral("bad.tvx")));
     EXPECT_EQ(tp.dialogs.messages(), QStringList{QStringLiteral("Error loading list")});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -129,7 +124,7 @@ TEST_F(PlaylistFiles, CancellingChangesNothing) {
 
 TEST_F(PlaylistFiles, ARefusedSaveSaysSoAndKeepsTheOldFile) {
     const QString readOnlyFile = tp.path(QStringLiteral("locked.tvx"));
-    writeFile(readOnlyFile, "old content");
+    ASSERT_TRUE(writeFile(readOnlyFile, "old content"));
     QFile::setPermissions(readOnlyFile, QFile::ReadOwner | QFile::ReadGroup);
     save(readOnlyFile);
     EXPECT_EQ(tp.dialogs.messages(), QStringList{QStringLiteral("Error saving list")});
@@ -213,7 +208,7 @@ TEST_F(PlaylistFiles, TheNameColumnFillsTheVisibleWidthButFilesKeep253) {
 
 TEST_F(PlaylistFiles, SavingOverAFileReplacesItWhole) {
     const QString path = tp.path(QStringLiteral("list.tvx"));
-    writeFile(path, QByteArray(5000, 'x'));
+    ASSERT_TRUE(writeFile(path, QByteArray(5000, 'x')));
     save(path);
     EXPECT_EQ(contentOf(path).size(), 580);
     EXPECT_EQ(QDir(tp.dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -223,7 +218,7 @@ TEST_F(PlaylistFiles, SavingOverAFileReplacesItWhole) {
 TEST_F(PlaylistFiles, OpeningAMissingOrForeignFileSaysSoAndLeavesTheList) {
     const PlaylistRows before = list->Rows();
     const QString foreign = tp.path(QStringLiteral("foreign.tvx"));
-    writeFile(foreign, "not a playlist at all");
+    ASSERT_TRUE(writeFile(foreign, "not a playlist at all"));
     QDir(tp.dir.path()).mkdir(QStringLiteral("folder.tvx"));
     for (const QString& path :
          {tp.path(QStringLiteral("missing.tvx")), foreign, tp.path(QStringLiteral("folder.tvx"))}) {
@@ -244,7 +239,7 @@ TEST_F(PlaylistFiles, ADamagedFileKeepsWhatWasReadBeforeTheDamage) {
     // Cut inside "MultiSelect", which follows the rows.
     bytes.truncate(bytes.indexOf("MultiSelect") + 3);
     const QString path = tp.path(QStringLiteral("cut.tvx"));
-    writeFile(path, bytes);
+    ASSERT_TRUE(writeFile(path, bytes));
 
     open(path);
     EXPECT_EQ(tp.dialogs.messages(), QStringList{QStringLiteral("Error loading list")});
@@ -257,7 +252,7 @@ TEST_F(PlaylistFiles, AFileWithoutRowsOrColourLeavesThoseAlone) {
     look.color = colours::clWindow;
     look.fontColor = Colour(0x0000FF);
     const QString path = tp.path(QStringLiteral("empty.tvx"));
-    writeFile(path, EncodeListFile(look, {}));
+    ASSERT_TRUE(writeFile(path, EncodeListFile(look, {})));
 
     open(path);
     EXPECT_TRUE(tp.dialogs.messages().isEmpty());
@@ -271,7 +266,7 @@ TEST_F(PlaylistFiles, AStoredPlaceFarOffScreenIsBroughtWithinReach) {
     look.left = -2000000000;
     look.width = 2000000000;
     const QString path = tp.path(QStringLiteral("far.tvx"));
-    writeFile(path, EncodeListFile(look, {}));
+    ASSERT_TRUE(writeFile(path, EncodeListFile(look, {})));
     open(path);
     EXPECT_TRUE(tp.dialogs.messages().isEmpty());
     EXPECT_EQ(list->x(), -32768);

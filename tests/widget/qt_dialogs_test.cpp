@@ -1,7 +1,7 @@
 // The real dialogs seam on Qt's own dialogs: filter names, where message boxes open and how
 // wide they are, and the size of the file dialogs.
-#include "PrivateConfigHome.h"
 #include "platform/QtDialogs.h"
+#include "support/PrivateConfigHome.h"
 
 #include <QApplication>
 #include <QDateTime>

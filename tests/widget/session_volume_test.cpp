@@ -1,10 +1,11 @@
 // Session restore, start-up arguments, Reset, and the volume slider with the mixer command.
-#include "TestPlatform.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "playlist/TListView.h"
 #include "support/ShowAndActivate.h"
+#include "support/TestPlatform.h"
 #include "support/TrackRow.h"
+#include "support/WriteFile.h"
 #include "widgets/TTrackBar.h"
 
 #include <QAction>
@@ -15,12 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A window started the way the program starts it: created, shown, activated once.
 std::unique_ptr<TForm1> start(TestPlatform& tp, QList<QByteArray> arguments = {}) {
@@ -65,7 +60,7 @@ TEST(Session, WithRestoreOffTheFileIsWrittenButNotRead) {
 
 TEST(Session, AnUnreadableSessionFileIsSkippedQuietly) {
     TestPlatform tp;
-    writeFile(tp.path("loadlast.tvx"), "not a playlist at all");
+    ASSERT_TRUE(writeFile(tp.path("loadlast.tvx"), "not a playlist at all"));
     auto form = start(tp);
     EXPECT_EQ(form->ListView1->Count(), 0);
     EXPECT_TRUE(tp.dialogs.shown.isEmpty());
@@ -81,7 +76,7 @@ TEST(Session, ArgumentsPlayAndThenTheSessionReplacesTheRows) {
         form->close();
     }
     const QString track = tp.path("new.mp3");
-    writeFile(track, "x");
+    ASSERT_TRUE(writeFile(track, "x"));
     tp.media.tracks[QFile::encodeName(track)] = {60000, {}};
     auto form = start(tp, {QFile::encodeName(track)});
     EXPECT_EQ(tp.media.currentPath(), QFile::encodeName(track));
@@ -101,7 +96,7 @@ TEST(Session, AnUnplayableArgumentIsToldAndTheSessionStillComesBack) {
         form->close();
     }
     const QString track = tp.path("broken.mp3");
-    writeFile(track, "x");
+    ASSERT_TRUE(writeFile(track, "x"));
     tp.media.tracks[QFile::encodeName(track)] = {0, QStringLiteral("The file cannot be played")};
     auto form = start(tp, {QFile::encodeName(track)});
     EXPECT_EQ(tp.dialogs.errors(), QStringList{QStringLiteral("The file cannot be played.")});
@@ -252,7 +247,7 @@ TEST(Volume, StoredStepsAtStart) {
     const Case cases[] = {{"0", 0, 1}, {"25", 20, 1}, {"7", 7, 1}};
     for (const Case& c : cases) {
         TestPlatform tp;
-        writeFile(tp.path("Tovix.ini"), "[Option]\r\nVolume=" + c.stored + "\r\n");
+        ASSERT_TRUE(writeFile(tp.path("Tovix.ini"), "[Option]\r\nVolume=" + c.stored + "\r\n"));
         TForm1 form(tp.platform);
         EXPECT_EQ(form.TrackBar2->Position(), c.position) << c.stored.constData();
         EXPECT_EQ(form.Volume, c.position);

@@ -1,13 +1,16 @@
 // The settings file beside the executable: read while the main window is created, written
 // by WriteIni.
-#include "TestPlatform.h"
 #include "framework/PictureButton.h"
 #include "main_window/Unit1.h"
 #include "playlist/TListView.h"
+#include "settings/Settings.h"
+#include "support/TestPlatform.h"
+#include "support/WriteFile.h"
 #include "widgets/TTrackBar.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,11 +18,7 @@ namespace {
 class SettingsFile : public ::testing::Test {
 protected:
     QString iniPath() const { return tp.path(QStringLiteral("Tovix.ini")); }
-    void writeIni(const QByteArray& bytes) {
-        QFile file(iniPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    void writeIni(const QByteArray& bytes) { ASSERT_TRUE(writeFile(iniPath(), bytes)); }
     QByteArray iniContent() const {
         QFile file(iniPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -107,6 +106,25 @@ TEST_F(SettingsFile, AReadOnlyFileIsLeftAloneWithoutAMessage) {
     EXPECT_EQ(iniContent(), content);
     EXPECT_TRUE(tp.dialogs.shown.isEmpty());
     EXPECT_EQ(tp.clock.sleeps, QList<int>{2});
+}
+
+TEST_F(SettingsFile, AFileTooLargeToReadIsNeitherReadNorReplaced) {
+    // Valid keys at its head, then a hole up to one byte past the limit.
+    const QByteArray head = "[Option]\r\nVolume=9\r\nLoadLast=0\r\n";
+    writeIni(head);
+    ASSERT_TRUE(QFile::resize(iniPath(), settings::kMaxFileSize + 1));
+    create();
+    EXPECT_EQ(form->Volume, 3);
+    EXPECT_TRUE(form->LoadLastSessionatstart1->isChecked());
+    EXPECT_TRUE(tp.dialogs.shown.isEmpty());
+
+    form->Volume = 15;
+    form->WriteIni();
+    EXPECT_EQ(QFileInfo(iniPath()).size(), settings::kMaxFileSize + 1);
+    QFile file(iniPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(head.size()), head);
+    EXPECT_EQ(tp.clock.sleeps, QList<int>{2}); // the refused write is swallowed as any other
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // The shutdown countdown on a controllable clock: Enable, Disable, the tick, the power-off
 // request (always the fake power control: nothing here can power the machine off).
-#include "TestPlatform.h"
 #include "main_window/Unit1.h"
 #include "notices/Balloon.h"
 #include "platform/SystemClock.h"
 #include "shutdown/Countdown.h"
 #include "support/ShowAndActivate.h"
+#include "support/TestPlatform.h"
 #include "widgets/TShape.h"
 #include "widgets/TSpeedButton.h"
 #include "widgets/TSpinEdit.h"

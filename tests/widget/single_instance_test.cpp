@@ -2,9 +2,9 @@
 // copy hands its files (or a raise) to it and is told to end; a copy that finds the owner
 // ending runs on its own and becomes the player once the other has gone. The first copy
 // answers from a thread of its own, as it would from its own process.
-#include "PrivateSessionBus.h"
 #include "desktop/PlayerWindow.h"
 #include "desktop/SingleInstance.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QDBusConnectionInterface>
 #include <QDir>

@@ -1,6 +1,5 @@
 // "Insert Total Duration" on the real audio engine, over files the test makes: the lengths
 // the engine reports for WAV, MP3 and MIDI add up in the countdown's fields.
-#include "TestPlatform.h"
 #include "audio/AudioEngineDevice.h"
 #include "engine/AudioTestFiles.h"
 #include "main_window/Unit1.h"
@@ -8,6 +7,7 @@
 #include "playlist/TListView.h"
 #include "shutdown/Countdown.h"
 #include "support/NoSoundServer.h"
+#include "support/TestPlatform.h"
 #include "support/TrackRow.h"
 #include "widgets/TSpinEdit.h"
 
@@ -36,8 +36,8 @@ protected:
     // A mono tone of `seconds` as a WAV, and encoded from it when `name` is not a WAV.
     void makeTone(const QString& name, double seconds) {
         const QString wav = name.endsWith(".wav") ? name : name + ".wav";
-        ASSERT_TRUE(testaudio::writeFile(
-            tp.path(wav), testaudio::wavBytes(8000, 1, testaudio::tone(8000, 1, seconds))));
+        ASSERT_TRUE(writeFile(tp.path(wav),
+                              testaudio::wavBytes(8000, 1, testaudio::tone(8000, 1, seconds))));
         if (wav != name) {
             ASSERT_TRUE(testaudio::encode(tp.path(wav), tp.path(name),
                                           {"-c:a", "libmp3lame", "-b:a", "32k"}));
@@ -47,7 +47,7 @@ protected:
     void makeMidi(const QString& name, double seconds) {
         testaudio::MidiWriter midi;
         midi.track().note(0, 0, 60, 100).noteOff(std::uint32_t(seconds * 192), 0, 60).endOfTrack(0);
-        ASSERT_TRUE(testaudio::writeFile(tp.path(name), midi.build()));
+        ASSERT_TRUE(writeFile(tp.path(name), midi.build()));
     }
     countdown::Fields shown() const {
         return {form->SpinEdit1->Value(), form->SpinEdit2->Value(), form->SpinEdit3->Value()};
@@ -76,7 +76,7 @@ TEST_F(TotalDurationOnTheEngine, AddsWavMp3AndMidiLengths) {
 TEST_F(TotalDurationOnTheEngine, AFileTheEngineCannotOpenEndsInTheErrorBox) {
     makeTone("a.wav", 5.0);
     addRow("a.wav");
-    ASSERT_TRUE(testaudio::writeFile(tp.path("broken.mp3"), QByteArray(4096, 'x')));
+    ASSERT_TRUE(writeFile(tp.path("broken.mp3"), QByteArray(4096, 'x')));
     addRow("broken.mp3");
     form->SpinEdit3->SetValue(7);
     form->InsertTotalDuration1->trigger();

@@ -1,9 +1,9 @@
 // "Insert Total Duration" with the scripted media device.
-#include "TestPlatform.h"
 #include "main_window/Unit1.h"
 #include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"
 #include "shutdown/Countdown.h"
+#include "support/TestPlatform.h"
 #include "support/TrackRow.h"
 #include "widgets/TShape.h"
 #include "widgets/TSpinEdit.h"
@@ -54,7 +54,6 @@ TEST_F(TotalDuration, AddsTheLengthsOfEveryRow) {
     EXPECT_FALSE(form->SpinEdit1->ReadOnly());
     EXPECT_FALSE(tp.media.isOpen());
     EXPECT_EQ(tp.media.opened, (QList<QByteArray>{"/music/a.mp3", "/music/b.wav"}));
-    EXPECT_TRUE(form->MediaPlayer1->Notify());
 }
 
 // Measuring a long list takes seconds: the busy cursor shows meanwhile, and goes when the

@@ -1,8 +1,8 @@
 // The end of a track as an event: the device's report runs the playback tick at once (same
 // steps, same guard, only while the tick is on), and the window keeps the device told which
 // file the tick will start next, through every change that moves it.
-#include "PlaybackFixture.h"
 #include "playback/TMediaPlayer.h"
+#include "widget/PlaybackFixture.h"
 #include "widgets/TSpinEdit.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Transport control on the real window: Play, Pause, Stop and their pictures, the scans and
 // single steps, the keyboard commands, the seek bar, the double-click, and the failures.
-#include "PlaybackFixture.h"
 #include "playback/TMediaPlayer.h"
+#include "widget/PlaybackFixture.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // without that typeface: this test sees only the DejaVu fonts of the system (a font setup of
 // its own, made before the application object), so a text that needs the carried faces and
 // does not get them is cut and the test fails.
-#include "TestPlatform.h"
 #include "framework/EmbeddedFonts.h"
 #include "main_window/Unit1.h"
+#include "support/TestPlatform.h"
 #include "widgets/StatusBar.h"
 #include "widgets/TSpeedButton.h"
 #include "widgets/TSpinEdit.h"

@@ -90,8 +90,8 @@ void TForm1::ParseDir(const QByteArray& folder) {
     const BusyCursor busy;
     QList<QByteArray> files;
     const QByteArray prefix = folder + '/';
-    for (const char* pattern : kFolderScanPatterns) {
-        AddMatchingFiles(files, prefix, pattern);
+    for (const char* extension : kMediaExtensions) {
+        AddMatchingFiles(files, prefix, QByteArray("*.") + extension);
     }
     ScanFolder scan;
     ScanFolder* const outer = currentScan;

@@ -38,18 +38,17 @@ void TForm1::ImNextClick() {
         return;
     }
     if (PlayModeOf(BtnMode->text()) == PlayMode::Random) {
-        const int row = RandomRow(*platform_.clock, ListView1->Count());
+        const int row =
+            RandomModeRow(RandomCommand::Next, RandomPending, ListView1->FirstSelected(),
+                          ListView1->Count(), *platform_.clock)
+                .target.row;
         if (PlayingOrPaused()) {
             const QByteArray path = RowPath(row);
-            ClearSelection();
-            ListView1->setFocus();
-            FocusSelect(row);
+            SelectOnly(row);
             DoPlay(path, row);
             SetTimer1(true);
         } else {
-            ClearSelection();
-            ListView1->setFocus();
-            FocusSelect(row);
+            SelectOnly(row);
             RandomPending = true;
         }
         return;
@@ -65,8 +64,13 @@ void TForm1::ImPrevClick() {
 }
 
 void TForm1::StepToNeighbour(int direction) {
+    const bool random = PlayModeOf(BtnMode->text()) == PlayMode::Random;
     const StepTarget target =
-        NeighbourRow(ListView1->FirstSelected(), ListView1->Count(), direction);
+        random && direction < 0
+            ? RandomModeRow(RandomCommand::Prev, RandomPending, ListView1->FirstSelected(),
+                            ListView1->Count(), *platform_.clock)
+                  .target
+            : NeighbourRow(ListView1->FirstSelected(), ListView1->Count(), direction);
     if (target.kind == StepTarget::Kind::NoSelection) {
         ShowNoTrackSelected();
         return;
@@ -74,9 +78,7 @@ void TForm1::StepToNeighbour(int direction) {
     if (target.kind == StepTarget::Kind::None) {
         return;
     }
-    ClearSelection();
-    ListView1->setFocus();
-    FocusSelect(target.row);
+    SelectOnly(target.row);
     Pump();
     if (PlayingOrPaused()) {
         DoPlay(RowPath(target.row), target.row);

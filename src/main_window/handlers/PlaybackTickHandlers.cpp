@@ -72,7 +72,7 @@ void TForm1::Timer1Timer() {
     // Advance: the track has ended by itself.
     if (!StoppedByUser && DeviceModeIs(DeviceMode::Stopped)) {
         if (mode == PlayMode::Random) {
-            ImPlayClick();
+            ImPlayClick(); // its row: RandomModeRow (PlayOrder.h)
         } else {
             const int row = FollowingRow(CurrentIndex, ListView1->Count());
             if (row >= 0) {

@@ -1,5 +1,6 @@
 // Activation and close of the main window: the start-up arguments, the last session, the
 // files written at close, the session switch, Reset and the restart.
+#include "framework/FileLog.h"
 #include "framework/Pump.h"
 #include "main_window/Unit1.h"
 #include "platform/Clock.h"
@@ -52,13 +53,12 @@ void TForm1::LoadLastSessionatstart1Click() {
 
 void TForm1::Reset1Click() {
     ApplySettings(settings::Values());
-    const QString settingsPath = settings::SettingsPath(FilesDir);
-    const QString sessionPath = SessionFilePath();
-    if (QFile::exists(settingsPath)) {
-        QFile::remove(settingsPath);
-    }
-    if (QFile::exists(sessionPath)) {
-        QFile::remove(sessionPath);
+    // A file that cannot be removed stays, and the restart goes on; why goes to the log.
+    for (const QString& path : {settings::SettingsPath(FilesDir), SessionFilePath()}) {
+        QFile file(path);
+        if (file.exists() && !file.remove()) {
+            qCDebug(lcFiles).noquote() << "not removed:" << path << file.errorString();
+        }
     }
     AppRestart();
 }

@@ -38,10 +38,15 @@ void TForm1::ApplySettings(const settings::Values& values) {
 }
 
 void TForm1::ReadIni() {
-    // A missing or unreadable file reads as all defaults.
-    const IniDocument ini =
-        IniDocument::parse(ReadWholeFile(settings::SettingsPath(FilesDir), settings::kMaxFileSize)
-                               .value_or(QByteArray()));
+    // A missing or unreadable file reads as all defaults; why one that is there could not be
+    // read goes to the log.
+    const QString path = settings::SettingsPath(FilesDir);
+    QString why;
+    const std::optional<QByteArray> bytes = ReadWholeFile(path, settings::kMaxFileSize, &why);
+    if (!bytes && QFileInfo::exists(path)) {
+        qCDebug(lcFiles).noquote() << "settings not read:" << why;
+    }
+    const IniDocument ini = IniDocument::parse(bytes.value_or(QByteArray()));
     settings::Values values = SettingsOfWindow();
     try {
         settings::ReadValues(ini, values);

@@ -3,6 +3,7 @@
 #include "framework/BusyCursor.h"
 #include "main_window/Unit1.h"
 #include "platform/Dialogs.h"
+#include "playback/DeviceUnits.h"
 #include "playback/TMediaPlayer.h"
 #include "playlist/TListView.h"
 #include "playlist/TotalDuration.h"
@@ -13,7 +14,6 @@ void TForm1::InsertTotalDuration1Click() {
     if (ListView1->Count() == 0) {
         return;
     }
-    MediaPlayer1->SetNotify(true);
     const std::optional<DeviceMode> mode = MediaPlayer1->Mode();
     if (mode == DeviceMode::Playing || mode == DeviceMode::Paused) {
         platform_.dialogs->showMessage(
@@ -35,7 +35,7 @@ void TForm1::InsertTotalDuration1Click() {
         if (!IsMedia()) {
             MediaPlayer1->Open();
         }
-        totalMs += RowDurationMs(MediaPlayer1->FileName(), MediaPlayer1->Length());
+        totalMs += DeviceUnitsToMs(MediaPlayer1->FileName(), MediaPlayer1->Length());
         MediaPlayer1->Close();
     }
 

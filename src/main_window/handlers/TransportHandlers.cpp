@@ -51,15 +51,11 @@ void TForm1::DoPlay(const QByteArray& path, int index) {
                                                  QFile::decodeName(path));
         return;
     }
-    // Reaches only the device still open from the previous track; the new one keeps its units.
-    MediaPlayer1->SetTimeFormat(0);
     MediaPlayer1->SetFileName(path);
     MediaPlayer1->Open();
     MediaPlayer1->Play();
     setWindowTitle(QFile::decodeName(FileNamePart(path)));
-    ClearSelection();
-    ListView1->setFocus();
-    FocusSelect(index);
+    SelectOnly(index);
     CurrentIndex = index;
     SetTimer1(true);
     TrackBar1->SetMax(MediaPlayer1->Length());
@@ -100,10 +96,9 @@ void TForm1::ImPlayClick() {
     }
     ListView1->setFocus();
     const int selected = ListView1->FirstSelected();
-    switch (ChoosePlayEntry(PlayModeOf(BtnMode->text()), RandomPending, selected)) {
+    switch (ChoosePlayEntry(PlayModeOf(BtnMode->text()), selected)) {
     case PlayEntry::Selected:
         DoPlay(RowPath(selected), selected);
-        RandomPending = false;
         break;
     case PlayEntry::FirstRow: {
         const QByteArray path = RowPath(0);
@@ -111,15 +106,20 @@ void TForm1::ImPlayClick() {
         DoPlay(path, 0);
         break;
     }
-    case PlayEntry::RandomPick: {
-        // Also where a pending Next/Prev selection has gone: the flag ends cleared.
-        RandomPending = false;
-        const int row = RandomRow(*platform_.clock, ListView1->Count());
-        const QByteArray path = RowPath(row);
-        ClearSelection();
-        ListView1->setFocus();
-        FocusSelect(row);
-        DoPlay(path, row);
+    case PlayEntry::RandomRow: {
+        const RandomChoice choice = RandomModeRow(RandomCommand::Play, RandomPending, selected,
+                                                  ListView1->Count(), *platform_.clock);
+        const int row = choice.target.row;
+        if (choice.picked) {
+            // Also where a pending Next/Prev selection has gone: the flag ends cleared.
+            RandomPending = false;
+            const QByteArray path = RowPath(row);
+            SelectOnly(row);
+            DoPlay(path, row);
+        } else {
+            DoPlay(RowPath(row), row);
+            RandomPending = false;
+        }
         break;
     }
     case PlayEntry::Nothing:
