@@ -12,7 +12,7 @@ headless_start_display
 headless_start_buses
 if [ "${SOUND_SERVER:-pulseaudio}" = pipewire ]; then
   headless_start_pipewire
-elif [ "$SOUND_SERVER" = none ]; then
+elif [ "${SOUND_SERVER:-}" = none ]; then
   : # the caller starts its own
 else
   headless_start_sound --private

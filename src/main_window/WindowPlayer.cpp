@@ -6,6 +6,7 @@
 #include "playback/PlayOrder.h"
 #include "playback/TMediaPlayer.h"
 #include "playlist/PathRules.h"
+#include "playlist/PlaylistRows.h"
 #include "playlist/TListView.h"
 #include "widgets/TSpeedButton.h"
 #include "widgets/TTrackBar.h"
@@ -55,9 +56,15 @@ PlayerWindow::Track WindowPlayer::track() const {
     track.path = path;
     // The row's caption while the row still holds the track; after the list was edited, the
     // file name the caption was made of.
-    if (form_.CurrentIndex < form_.ListView1->Count() &&
-        form_.ListView1->Row(form_.CurrentIndex).path() == path) {
-        track.caption = form_.ListView1->Row(form_.CurrentIndex).caption;
+    // Read in place, and copied only when it differs from the last one: the desktop's
+    // services ask on every tick.
+    const PlaylistRows& rows = form_.ListView1->Rows();
+    const auto row = std::size_t(form_.CurrentIndex);
+    if (form_.CurrentIndex < form_.ListView1->Count() && rows.path(row) == path) {
+        if (rows.caption(row) != lastCaption_) {
+            lastCaption_ = rows.caption(row).toByteArray();
+        }
+        track.caption = lastCaption_;
     } else {
         track.caption = FileNamePart(path);
     }

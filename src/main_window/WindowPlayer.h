@@ -34,4 +34,6 @@ private:
     qint64 microsecondsPerUnit() const;
 
     TForm1& form_;
+    // The caption track() gave last, shared by the tracks it gives while the row holds it.
+    mutable QByteArray lastCaption_;
 };

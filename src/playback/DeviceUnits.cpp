@@ -1,9 +1,12 @@
 #include "playback/DeviceUnits.h"
 
-#include "playlist/PathRules.h"
-
 int DeviceUnitsPerSecond(const QByteArray& path) {
-    return UpperAscii(ExtensionOf(path)) == QByteArrayLiteral(".MID") ? 8 : 1000;
+    // The extension as ExtensionOf gives it, compared in place without its copy: the playback
+    // tick asks every second.
+    const qsizetype dot = path.lastIndexOf('.');
+    const bool midi = dot > path.lastIndexOf('/') &&
+                      QByteArrayView(path).sliced(dot).compare(".MID", Qt::CaseInsensitive) == 0;
+    return midi ? 8 : 1000;
 }
 
 std::int64_t DeviceUnitsToMs(const QByteArray& path, std::int64_t units) {
