@@ -95,23 +95,15 @@ void MprisService::takeSignalAsCall(const QDBusMessage& signal) {
 }
 
 void MprisService::runSoon(std::function<void()> command) {
-    commands_.append(std::move(command));
-    QTimer::singleShot(0, this, &MprisService::runQueue);
-}
-
-void MprisService::runQueue() {
-    // A command that pumps (a message box) lets this run again inside it: the commands that
-    // came meanwhile wait for it, and the outer run takes them afterwards.
-    if (commandRunning_) {
-        return;
-    }
-    commandRunning_ = true;
-    while (!commands_.isEmpty()) {
-        const std::function<void()> command = commands_.takeFirst();
+    // The context object drops the command should this service be gone before it runs.
+    QPointer<MprisService> self(this);
+    window_.runSoon([self, command = std::move(command)] {
+        if (!self) {
+            return;
+        }
         RunHandler(command);
-        publishChanges();
-    }
-    commandRunning_ = false;
+        self->publishChanges();
+    });
 }
 
 void MprisService::emitSeeked() {

@@ -33,10 +33,8 @@ public:
     const QString& serviceName() const { return serviceName_; }
 
     MprisPlayer& player() { return player_; }
-    // Runs `command` on the next turn of the event loop (errors go to the error box, as from
-    // any handler), then looks for changes to signal. Commands run one after another in the
-    // order they came: one that shows a message box ends before the next starts, as the
-    // window's own commands wait behind a modal box.
+    // Runs `command` among the window's commands from outside (PlayerWindow::runSoon), then
+    // looks for changes to signal.
     void runSoon(std::function<void()> command);
     // Compares what the player shows with what was last signalled and sends one
     // PropertiesChanged signal with the differences.
@@ -69,7 +67,6 @@ private:
     void listenForCallsSentAsSignals();
     void publishSoon();
     void publishAfterTick();
-    void runQueue();
     void emitSeeked();
 
     PlayerWindow& window_;
@@ -81,6 +78,4 @@ private:
     QVariantMap published_;
     Inputs publishedInputs_; // what published_ was made of
     bool publishQueued_ = false;
-    QList<std::function<void()>> commands_; // waiting to run, oldest first
-    bool commandRunning_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <functional>
 
 class PlayerWindow : public QObject {
     Q_OBJECT
@@ -60,10 +61,22 @@ public:
     virtual void raise() = 0;
     virtual void quit() = 0;
 
+    // Runs `command` on the next turn of the event loop, its errors going to the error box as
+    // from any handler. Every command from outside (the session bus, a later copy's files)
+    // goes through here, one after another in the order they came: one that shows a message
+    // box ends before the next starts, as the window's own commands wait behind a modal box.
+    void runSoon(std::function<void()> command);
+
 Q_SIGNALS:
     // Something the state above is made of may have changed (a tick of the playback timer,
     // the volume slider, the desktop's mixer); compare and see.
     void changed();
     // The position jumped: a seek from the window (seek bar, FF, Rew) or from seekToUs().
     void seeked();
+
+private:
+    void runWaiting();
+
+    QList<std::function<void()>> waiting_; // not yet run, oldest first
+    bool running_ = false;                 // runWaiting() is running them
 };

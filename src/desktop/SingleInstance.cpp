@@ -1,14 +1,13 @@
 #include "desktop/SingleInstance.h"
 
 #include "desktop/PlayerWindow.h"
-#include "framework/ErrorBox.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QLoggingCategory>
-#include <QTimer>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -84,8 +83,8 @@ bool SingleInstance::handOver(const QList<QByteArray>& paths) {
 
 void SingleInstance::serve(PlayerWindow& window) {
     window_ = &window;
-    if (!waiting_.isEmpty()) {
-        QTimer::singleShot(0, this, &SingleInstance::runWaiting);
+    for (auto& request : std::exchange(waiting_, {})) {
+        deliver(std::move(request));
     }
 }
 
@@ -109,19 +108,12 @@ bool SingleInstance::deliver(std::function<void(PlayerWindow&)> request) {
         }
         return false;
     }
-    waiting_.append(std::move(request));
-    QTimer::singleShot(0, this, &SingleInstance::runWaiting);
+    // Among the bus's commands, one at a time; a window that began to end meanwhile takes
+    // nothing more.
+    window_->runSoon([window = window_, request = std::move(request)] {
+        if (!window->ending()) {
+            request(*window);
+        }
+    });
     return true;
-}
-
-void SingleInstance::runWaiting() {
-    if (running_ || window_ == nullptr) {
-        return;
-    }
-    running_ = true;
-    while (!waiting_.isEmpty() && !window_->ending()) {
-        const std::function<void(PlayerWindow&)> request = waiting_.takeFirst();
-        RunHandler([&] { request(*window_); });
-    }
-    running_ = false;
 }

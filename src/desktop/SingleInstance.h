@@ -37,15 +37,11 @@ public Q_SLOTS:
     Q_SCRIPTABLE void Activate();
 
 private:
-    // Runs `request` on the window soon, or once there is one. False (and an error reply sent)
-    // when the window is ending.
+    // Runs `request` among the window's commands from outside (PlayerWindow::runSoon), or
+    // once there is a window. False (and an error reply sent) when the window is ending.
     bool deliver(std::function<void(PlayerWindow&)> request);
-    // Runs the requests that came, one at a time: one that shows a message box lets the event
-    // loop run, and what arrives meanwhile waits for it instead of running inside it.
-    void runWaiting();
 
     QDBusConnection bus_;
     PlayerWindow* window_ = nullptr;
-    QList<std::function<void(PlayerWindow&)>> waiting_; // not yet run, in the order they came
-    bool running_ = false;                              // runWaiting() is running them
+    QList<std::function<void(PlayerWindow&)>> waiting_; // came before serve()
 };
