@@ -4,6 +4,8 @@
 // judged by what was opened, not by the path again. Every source reads the same opened file, so
 // the file that was checked is the file that plays. Header-only: the program and the modules
 // each have their own copy.
+#include "framework/OpenedFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cerrno>
@@ -38,14 +40,11 @@ public:
             *problem = QStringLiteral("no file is named");
             return {path, -1};
         }
-        TrackFile file(path, ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        if (file.fd_ < 0) {
-            *problem = reason(errno);
-            return file;
-        }
-        struct stat st {};
-        if (::fstat(file.fd_, &st) != 0)
-            *problem = reason(errno);
+        const OpenedFile opened = OpenWithoutBlocking(path);
+        TrackFile file(path, opened.fd);
+        const struct stat& st = opened.info;
+        if (opened.fd < 0)
+            *problem = reason(opened.error);
         else if (S_ISDIR(st.st_mode))
             *problem = QStringLiteral("it is a folder, not an audio file");
         else if (!S_ISREG(st.st_mode)) // a pipe or a device would block every read

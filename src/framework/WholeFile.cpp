@@ -2,11 +2,11 @@
 
 #include "framework/AtomicFile.h"
 #include "framework/LargeBuffer.h"
+#include "framework/OpenedFile.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,9 +27,10 @@ std::optional<QByteArray> ReadWholeFile(const QByteArray& path, qint64 maxSize, 
     const QString shown = QFile::decodeName(path);
     // Opened once, without blocking (a pipe or a device would wait for a writer), and the
     // opened file checked: a regular file, not larger than the limit.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const OpenedFile opened = OpenWithoutBlocking(path);
+    const int fd = opened.fd;
+    const struct stat& info = opened.info;
+    if (fd < 0 || !S_ISREG(info.st_mode)) {
         if (fd >= 0) {
             ::close(fd);
         }
