@@ -30,6 +30,11 @@ public:
     // queued and kept.
     virtual std::int64_t write(const std::int16_t* data, std::int64_t frames) = 0;
 
+    // How many frames write() would queue now; 0 when the output cannot tell (the writer then
+    // offers its usual block). Lets the writer hand over all the room in one write: each write
+    // to a sound server is a message and a wake-up on both sides.
+    virtual std::int64_t writableFrames() { return 0; }
+
     // Blocks until there is room to write, a drain has finished, interrupt() was called, or
     // `timeoutMs` has passed, whichever comes first. A pending interrupt makes it return at once.
     virtual void wait(int timeoutMs) = 0;

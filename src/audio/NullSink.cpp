@@ -41,6 +41,11 @@ std::int64_t NullSink::write(const std::int16_t* /*data*/, std::int64_t frames) 
     return taken;
 }
 
+std::int64_t NullSink::writableFrames() {
+    std::lock_guard lock(mutex_);
+    return std::max<std::int64_t>(0, capacity_ - (written_ - playedAt(Clock::now())));
+}
+
 void NullSink::wait(int timeoutMs) {
     std::unique_lock lock(mutex_);
     const auto now = Clock::now();

@@ -21,6 +21,7 @@ public:
     const char* name() const override { return "null"; }
     QString start(const PcmFormat& format, std::optional<std::uint32_t> volume) override;
     std::int64_t write(const std::int16_t* data, std::int64_t frames) override;
+    std::int64_t writableFrames() override;
     void wait(int timeoutMs) override;
     void setPaused(bool paused) override;
     void flush() override;

@@ -5,11 +5,15 @@
 namespace audio {
 
 namespace {
-constexpr std::int64_t kChunkFrames = 8192; // read from a source at a time
-constexpr int kMaxChannels = 2;             // PcmFormat carries 1 or 2
+// Read from a source at a time: a block while the output starts (soon heard), then as much
+// as the output has room for, up to the most a block holds, so that each time the output asks
+// for more it gets it in one write.
+constexpr std::int64_t kChunkFrames = 8192;
+constexpr std::int64_t kMaxChunkFrames = 32768;
+constexpr int kMaxChannels = 2; // PcmFormat carries 1 or 2
 } // namespace
 
-OutputFeed::OutputFeed() : chunk(static_cast<std::size_t>(kChunkFrames * kMaxChannels)) {}
+OutputFeed::OutputFeed() : chunk(static_cast<std::size_t>(kMaxChunkFrames * kMaxChannels)) {}
 
 bool OutputFeed::attach(std::unique_ptr<AudioSink> newSink, const PcmFormat& newFormat) {
     sink = std::move(newSink);
@@ -23,7 +27,10 @@ bool OutputFeed::attach(std::unique_ptr<AudioSink> newSink, const PcmFormat& new
 void OutputFeed::refill(AudioSource& source) {
     if (holding() || sourceEnded)
         return;
-    const std::int64_t frames = source.read(chunk.data(), kChunkFrames);
+    std::int64_t want = kChunkFrames;
+    if (sink && written >= kChunkFrames)
+        want = std::clamp(sink->writableFrames(), kChunkFrames, kMaxChunkFrames);
+    const std::int64_t frames = source.read(chunk.data(), want);
     pos = 0;
     channels = source.format().channels;
     len = static_cast<std::size_t>(frames * channels);

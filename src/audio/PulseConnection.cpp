@@ -2,6 +2,8 @@
 
 #include "audio/AudioLog.h"
 
+#include <algorithm>
+#include <chrono>
 #include <pulse/pulseaudio.h>
 
 namespace audio {
@@ -97,28 +99,29 @@ void PulseConnection::unlock() {
     pa_threaded_mainloop_unlock(mainloop_);
 }
 void PulseConnection::signal() {
-    pa_threaded_mainloop_signal(mainloop_, 0);
+    {
+        std::lock_guard lock(signalMutex_);
+        ++signals_;
+    }
+    signalled_.notify_all();
 }
 
 bool PulseConnection::waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    if (done())
-        return true;
-    struct Timer {
-        PulseConnection* conn;
-        bool fired = false;
-    } timer{this};
-    pa_time_event* event = pa_context_rttime_new(
-        context_, pa_rtclock_now() + static_cast<pa_usec_t>(timeoutMs) * PA_USEC_PER_MSEC,
-        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
-            auto* t = static_cast<Timer*>(data);
-            t->fired = true;
-            t->conn->signal();
-        },
-        &timer);
-    while (!done() && !timer.fired && !contextGone(context_))
-        pa_threaded_mainloop_wait(mainloop_);
-    if (event)
-        pa_threaded_mainloop_get_api(mainloop_)->time_free(event);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    while (!done() && !contextGone(context_)) {
+        // The count is read while the main-loop lock is still held: no callback runs before the
+        // lock is let go, so none of their signals is missed.
+        std::unique_lock counted(signalMutex_);
+        const std::uint64_t seen = signals_;
+        unlock();
+        const bool signalled =
+            signalled_.wait_until(counted, deadline, [&] { return signals_ != seen; });
+        counted.unlock();
+        lock();
+        if (!signalled)
+            break;
+    }
     return done();
 }
 

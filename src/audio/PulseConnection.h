@@ -8,9 +8,11 @@
 // loop thread with the lock held and only note state and signal(). Lock order: the playback
 // session's mutex, then this lock; never the other way round.
 #include <QString>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -39,8 +41,9 @@ public:
 
     pa_context* context() const { return context_; }
 
-    // The one way we wait for the server. Lock held. Waits until `done()` holds, the context
-    // fails or `timeoutMs` passes; returns done().
+    // The one way we wait for the server. Lock held (once, not nested), never on the main-loop
+    // thread. Waits until `done()` holds, the context fails or `timeoutMs` passes; returns
+    // done(). The time limit is kept on our side, so a wait costs the main-loop thread nothing.
     bool waitUntil(const std::function<bool()>& done, int timeoutMs);
     // Waits for `op` to finish and releases it. Lock held. False when it did not finish in
     // time (it is then cancelled) or `op` is null.
@@ -61,6 +64,10 @@ private:
 
     pa_threaded_mainloop* mainloop_ = nullptr;
     pa_context* context_ = nullptr;
+    // signal() counts in signals_ and wakes signalled_; taken inside the main-loop lock.
+    std::mutex signalMutex_;
+    std::condition_variable signalled_;
+    std::uint64_t signals_ = 0;
     // Guarded by the main-loop lock: the streams whose changes are watched.
     std::vector<std::pair<std::uint32_t, std::function<void()>>> watches_;
 };

@@ -171,6 +171,16 @@ std::int64_t PulseSink::write(const std::int16_t* data, std::int64_t frames) {
     return n;
 }
 
+std::int64_t PulseSink::writableFrames() {
+    PulseLocked locked(*conn_);
+    if (failed())
+        return 0;
+    const std::size_t room = pa_stream_writable_size(stream_);
+    return room == static_cast<std::size_t>(-1)
+               ? 0
+               : static_cast<std::int64_t>(room / format_.bytesPerFrame());
+}
+
 void PulseSink::wait(int timeoutMs) {
     PulseLocked locked(*conn_);
     const bool drainWasDone = drainDone_;

@@ -208,6 +208,12 @@ std::int64_t ReconnectingSink::write(const std::int16_t* data, std::int64_t fram
     return taken;
 }
 
+std::int64_t ReconnectingSink::writableFrames() {
+    takeOver();
+    // The kept frames go first: until they are all in, the writer offers its usual block.
+    return pushBacklog() ? output_->writableFrames() : 0;
+}
+
 void ReconnectingSink::wait(int timeoutMs) {
     takeOver();
     output_->wait(timeoutMs);

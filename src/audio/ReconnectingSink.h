@@ -57,6 +57,7 @@ public:
     // Never fails: without a server the stand-in takes the frames (and Lost is told).
     QString start(const PcmFormat& format, std::optional<std::uint32_t> volume) override;
     std::int64_t write(const std::int16_t* data, std::int64_t frames) override;
+    std::int64_t writableFrames() override;
     void wait(int timeoutMs) override;
     void setPaused(bool paused) override;
     void flush() override;
