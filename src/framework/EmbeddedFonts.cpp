@@ -8,9 +8,15 @@
 int RegisterEmbeddedFonts() {
     static const int registered = [] {
         int count = 0;
-        QDirIterator faces(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
+        // Matched by suffix here: a name filter would compile a regular expression (and load
+        // its library) at every start.
+        QDirIterator faces(QStringLiteral(":/fonts"), QDir::Files);
         while (faces.hasNext()) {
-            const QResource face(faces.next());
+            const QString path = faces.next();
+            if (!path.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive)) {
+                continue;
+            }
+            const QResource face(path);
             // The faces are stored uncompressed: the font database reads them in place, from
             // the program's own read-only pages, instead of a copy on the heap.
             const QByteArray data =
