@@ -1,8 +1,7 @@
 #include "audio/AudioBackends.h"
 
 #include "audio/AudioLog.h"
-#include "audio/ModuleEntry.h"
-#include "framework/InstallLayout.h"
+#include "framework/ModuleEntry.h"
 #include "playlist/PathRules.h"
 
 #include <QFile>
@@ -14,15 +13,10 @@ namespace {
 
 constexpr const char* kModuleName = "libtovix_audio.so";
 
-// Beside the running executable first (the program as built, or a portable copy), then in
-// lib/tovix/ of the installation whose bin/ holds it (cmake --install, the package), then
-// where the build put the module (tests and benchmarks run from other folders).
+// Where the program looks for it (ProgramModuleCandidates), then where the build put it (tests
+// and benchmarks run from other folders).
 QStringList moduleCandidates() {
-    QStringList out;
-    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
-    const QString exeDir = QFileInfo(exe.symLinkTarget()).absolutePath();
-    out << exeDir + '/' + kModuleName;
-    out << InstalledModuleFolder(exeDir) + '/' + kModuleName;
+    QStringList out = ProgramModuleCandidates(QLatin1String(kModuleName));
 #ifdef TOVIX_AUDIO_MODULE
     out << QStringLiteral(TOVIX_AUDIO_MODULE);
 #endif

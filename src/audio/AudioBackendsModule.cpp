@@ -7,11 +7,11 @@
 #include "audio/FfmpegModule.h"
 #include "audio/MidiBackend.h"
 #include "audio/MidiSynth.h"
-#include "audio/ModuleEntry.h"
 #include "audio/Mpg123Source.h"
 #include "audio/PulseConnection.h"
 #include "audio/PulseSink.h"
 #include "audio/SndfileSource.h"
+#include "framework/ModuleEntry.h"
 
 #include <QFile>
 #include <QFileInfo>

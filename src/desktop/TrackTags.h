@@ -5,6 +5,8 @@
 // that it can be named by a file URL. Files are read on a thread of this object's own, never
 // on the GUI thread: tags() answers from what was read and starts a read for a file not read
 // yet; ready() says when it is done. GUI thread only, apart from the reading itself.
+#include "desktop/TrackTagValues.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -14,16 +16,9 @@
 #include <QThreadPool>
 #include <optional>
 
-struct TrackTagValues {
-    QString title; // empty when the file has none
-    QStringList artists;
-    QString album;
-    QString artPath; // the picture's file in the cache folder; empty when none
-    bool operator==(const TrackTagValues&) const = default;
-};
-
-// Reads the tags of the file at `path` now; writes its picture into `cacheFolder` unless a
-// file of the same content is there. A file TagLib cannot read gives empty values.
+// Reads the tags of the file at `path` now, with the tags module (loaded on the first call);
+// writes its picture into `cacheFolder` unless a file of the same content is there. A file
+// TagLib cannot read gives empty values, and so does every file when the module cannot load.
 TrackTagValues ReadTrackTags(const QByteArray& path, const QString& cacheFolder);
 
 class TrackTags : public QObject {

@@ -13,6 +13,7 @@ DESTDIR="$WORK/staged" cmake --install "$TOVIX_BUILD_DIR" --prefix /usr/local >/
 [ -x "$WORK/staged/usr/local/bin/tovix" ] || fail "DESTDIR install has no bin/tovix"
 
 for f in bin/tovix lib/tovix/libtovix_audio.so lib/tovix/libtovix_ffmpeg.so lib/tovix/libtovix_midi.so \
+  lib/tovix/libtovix_tags.so \
   share/applications/tovix.desktop \
   share/mime/packages/tovix.xml share/metainfo/org.tovix.Tovix.metainfo.xml \
   share/icons/hicolor/scalable/apps/tovix.svg; do
