@@ -4,14 +4,14 @@ with a generated 192 kbit/s MP3 (or, with --files, a 16-bit WAV, or no file: idl
 command line (so it plays at once, through PulseAudio when a sound server answers); after 3 s to settle, the CPU time of the process (all its
 threads), its wake-ups (voluntary context switches of all its threads) over the next SECONDS
 seconds, and then its resident memory: RSS, and PSS (shared pages divided among the processes
-that map them); --map also lists the process's memory grouped by mapping. Several players are measured in one run, side by side,
+that map them); --map also lists the process's memory grouped by mapping, --threads the CPU and wake-ups of each thread. Several players are measured in one run, side by side,
 one after the other; "ffplay" (FFmpeg's own player, without its window) is measured the same way
 as a reference.
 
-    bench/playback_cpu.py [--seconds N] [--map] [--files mp3,wav,idle] LABEL=<folder with tovix> ...
+    bench/playback_cpu.py [--seconds N] [--map] [--threads] [--files mp3,wav,idle] LABEL=<folder with tovix> ...
                           [ffplay]
 Goals: at most 0.30 % of one core while it plays the MP3, and 40 MB resident for Tovix playing
-the MP3 or the WAV. The last column tells whether FFmpeg's libraries are loaded.
+the MP3 or the WAV. The last column names the libraries loaded only when needed (FFmpeg, TagLib) that are loaded.
 """
 import glob
 import os
@@ -24,7 +24,22 @@ from player_process import install, stop
 
 
 def cpu_seconds(pid: int) -> float:
-    with open(f"/proc/{pid}/stat") as f:
+    """CPU time of the whole process, threads that ended included, in clock ticks (10 ms)."""
+    return ticks_in_seconds(f"/proc/{pid}/stat")
+
+
+def cpu_seconds_of(task: str) -> float:
+    """A thread's CPU time: to the nanosecond from schedstat where the kernel keeps it, else in
+    clock ticks from stat."""
+    try:
+        with open(f"{task}/schedstat") as f:
+            return int(f.read().split()[0]) / 1e9
+    except (OSError, ValueError, IndexError):
+        return ticks_in_seconds(f"{task}/stat")
+
+
+def ticks_in_seconds(stat: str) -> float:
+    with open(stat) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     # utime and stime are fields 14 and 15 of the whole line (11 and 12 after the name).
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
@@ -41,6 +56,25 @@ def wakeups(pid: int) -> int:
         except OSError:
             pass  # a thread that ended meanwhile
     return total
+
+
+def per_thread(pid: int) -> dict:
+    """CPU seconds and wake-ups of each thread, by the thread's name (threads of one name are
+    summed)."""
+    found = {}
+    for task in glob.glob(f"/proc/{pid}/task/*"):
+        try:
+            with open(f"{task}/comm") as f:
+                name = f.read().strip()
+            cpu = cpu_seconds_of(task)
+            with open(f"{task}/status") as f:
+                wake = next(int(line.split()[1]) for line in f
+                            if line.startswith("voluntary_ctxt_switches:"))
+        except (OSError, StopIteration):
+            continue  # a thread that ended meanwhile
+        old = found.get(name, (0.0, 0))
+        found[name] = (old[0] + cpu, old[1] + wake)
+    return found
 
 
 def memory_mb(pid: int) -> tuple:
@@ -73,17 +107,26 @@ def memory_by_mapping(pid: int, top: int = 12) -> list:
     return [(n, rss / 1024.0, pss / 1024.0) for n, (rss, pss) in rows[:top]]
 
 
-def measure(command: list, seconds: float, show_map: bool = False) -> tuple:
+def measure(command: list, seconds: float, show_map: bool = False,
+            show_threads: bool = False) -> tuple:
     player = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(3.0)
         if player.poll() is not None:
             raise RuntimeError(f"{command[0]} ended early")
+        threads0 = per_thread(player.pid)
         cpu0, wake0, start = cpu_seconds(player.pid), wakeups(player.pid), time.monotonic()
         time.sleep(seconds)
         cpu1, wake1, end = cpu_seconds(player.pid), wakeups(player.pid), time.monotonic()
+        threads1 = per_thread(player.pid)
+        if show_threads:
+            print(f"{command[0]}: CPU ms and wake-ups a second, by thread")
+            for name, (cpu, wake) in sorted(threads1.items()):
+                cpu_before, wake_before = threads0.get(name, (0.0, 0))
+                print(f"  {name:20}{1000 * (cpu - cpu_before):8.0f} ms"
+                      f"{(wake - wake_before) / (end - start):8.1f}/s")
         rss, pss = memory_mb(player.pid)
-        ffmpeg = ffmpeg_mapped(player.pid)
+        loaded = mapped(player.pid)
         if show_map:
             print(f"{command[0]}: resident memory by mapping (MB)")
             for name, map_rss, map_pss in memory_by_mapping(player.pid):
@@ -91,23 +134,30 @@ def measure(command: list, seconds: float, show_map: bool = False) -> tuple:
     finally:
         stop(player)
     elapsed = end - start
-    return 100.0 * (cpu1 - cpu0) / elapsed, (wake1 - wake0) / elapsed, rss, pss, ffmpeg
+    return 100.0 * (cpu1 - cpu0) / elapsed, (wake1 - wake0) / elapsed, rss, pss, loaded
 
 
-def ffmpeg_mapped(pid: int) -> bool:
-    """Whether the process has FFmpeg's decoding library loaded."""
+def mapped(pid: int) -> str:
+    """Which of the libraries loaded only when needed the process has loaded: FFmpeg's decoding
+    library, TagLib."""
     with open(f"/proc/{pid}/maps") as f:
-        return "libavcodec" in f.read()
+        maps = f.read()
+    found = [name for name, library in (("FFmpeg", "libavcodec"), ("TagLib", "libtag."))
+             if library in maps]
+    return ",".join(found) or "-"
 
 
 def main() -> int:
     args = sys.argv[1:]
     seconds = 60.0
     show_map = False
+    show_threads = False
     kinds = ["mp3"]
     while args and args[0].startswith("--"):
         if args[0] == "--map":
             show_map, args = True, args[1:]
+        elif args[0] == "--threads":
+            show_threads, args = True, args[1:]
         elif args[0] == "--files" and len(args) >= 2:
             kinds, args = args[1].split(","), args[2:]
         elif args[0] == "--seconds" and len(args) >= 2:
@@ -143,13 +193,13 @@ def main() -> int:
                 if kind == "idle" and label == "ffplay":
                     continue
                 song = [songs[kind]] if kind in songs else []
-                rows.append((kind, label, measure(command + song, seconds, show_map)))
+                rows.append((kind, label, measure(command + song, seconds, show_map,
+                                                    show_threads)))
     print(f"{seconds:.0f} s of each: a 192 kbit/s MP3, a 16-bit 44.1 kHz WAV, or idle (no file)")
     print(f"{'':6}{'':12}{'CPU % of a core':>18}{'wake-ups/s':>12}{'RSS MB':>10}{'PSS MB':>10}"
-          f"{'FFmpeg mapped':>15}")
-    for kind, label, (cpu, wake, rss, pss, ffmpeg) in rows:
-        print(f"{kind:6}{label:12}{cpu:18.2f}{wake:12.1f}{rss:10.1f}{pss:10.1f}"
-              f"{'yes' if ffmpeg else 'no':>15}")
+          f"{'loaded':>15}")
+    for kind, label, (cpu, wake, rss, pss, loaded) in rows:
+        print(f"{kind:6}{label:12}{cpu:18.2f}{wake:12.1f}{rss:10.1f}{pss:10.1f}{loaded:>15}")
     return 0
 
 

@@ -9,11 +9,13 @@
 #   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVIX_TESTS=OFF \
 #     -DTOVIX_BENCH=ON && cmake --build build/release
 # MEMORY_MAP=1 also lists each player's memory by mapping.
+# THREADS=1 also lists the CPU and wake-ups of each thread.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
 . "$root/bench/private_session.sh"
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 python3 "$root/bench/playback_cpu.py" --seconds "${SECONDS_MEASURED:-60}" ${MEMORY_MAP:+--map} \
+  ${THREADS:+--threads} \
   --files mp3,wav,idle tovix="$build" ffplay
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

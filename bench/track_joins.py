@@ -252,10 +252,11 @@ def first_track_heard(first_path: str, left) -> tuple:
     return 1000.0 * replayed / RATE, 1000.0 * lost / RATE
 
 
-def wait_for_sound(capture: PipeCapture, timeout: float = 20.0):
-    """Waits until the capture holds sound; returns the monotonic time it started, roughly."""
+def first_sound_after(capture: PipeCapture, frame: int, timeout: float = 20.0) -> int:
+    """The capture's first sounding frame at or after `frame`, waited for; -1 when none came in
+    time."""
     deadline = time.monotonic() + timeout
-    checked = 0
+    checked = frame
     while time.monotonic() < deadline:
         with open(capture.path, "rb") as f:
             f.seek(checked * 4)
@@ -264,10 +265,18 @@ def wait_for_sound(capture: PipeCapture, timeout: float = 20.0):
         samples.frombytes(raw[: len(raw) // 4 * 4])
         for i, s in enumerate(samples[0::2]):
             if abs(s) > SILENT:
-                return time.monotonic() - (len(samples) // 2 - i) / RATE
+                return checked + i
         checked += len(samples) // 2
-        time.sleep(0.02)
-    return time.monotonic()
+        time.sleep(0.005)
+    return -1
+
+
+def wait_for_sound(capture: PipeCapture, timeout: float = 20.0):
+    """Waits until the capture holds sound; returns the monotonic time it started, roughly."""
+    heard = first_sound_after(capture, 0, timeout)
+    if heard < 0:
+        return time.monotonic()
+    return time.monotonic() - (capture.frames() - heard) / RATE
 
 
 def player_window(player) -> str:
