@@ -15,7 +15,7 @@ if [ -z "${DISPLAY:-}" ]; then
   headless_start_sound
 fi
 python3 bench/startup.py build/bench/tovix "${TOVIX_BENCH_RUNS:-9}"
-python3 bench/playback_cpu.py build/bench/tovix 20
+python3 bench/playback_cpu.py --seconds 20 tovix=build/bench
 for b in build/bench/bench/bench_*; do
   [ -x "$b" ] && "$b"
 done
