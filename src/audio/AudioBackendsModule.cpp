@@ -51,7 +51,8 @@ void* loadBesideThisModule(const char* name, const char* entry, QString* why) {
         self.dli_fname) {
         candidates << QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + '/' + name;
     }
-    *why = QStringLiteral("%1 was not found").arg(name);
+    // Named with the folder it was looked for in, so that the message tells where it is missing.
+    *why = QStringLiteral("%1 was not found").arg(candidates.value(0, QLatin1String(name)));
     QString path;
     void* found = LoadModuleEntry(candidates, entry, &path, why);
     if (found)

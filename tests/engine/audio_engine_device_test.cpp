@@ -381,9 +381,9 @@ TEST_F(AudioEngineTest, AnOutputLeftIdleIsClosed) {
 // ---- Modules ----------------------------------------------------------------------------
 
 // An installation where FFmpeg's module is broken and the MIDI module missing: their files are
-// refused with the module named, nothing of theirs reaches an output or leaves a thread, and a
-// WAV plays as ever. The engine is a copy of the built module in a folder of its own, since it
-// looks for the others beside itself.
+// refused with the module named where it was looked for, nothing of theirs reaches an output or
+// leaves a thread, and a WAV plays as ever. The engine is a copy of the built module in a folder of
+// its own, since it looks for the others beside itself.
 TEST_F(AudioEngineTest, AModuleThatCannotLoadRefusesItsFilesAndTheOthersPlay) {
     const QString modules = path("lib");
     ASSERT_TRUE(QDir().mkpath(modules));
@@ -412,7 +412,8 @@ TEST_F(AudioEngineTest, AModuleThatCannotLoadRefusesItsFilesAndTheOthersPlay) {
         for (auto [name, module] : refused) {
             SCOPED_TRACE(name);
             const QString error = partial.open(bytes(name));
-            EXPECT_TRUE(error.contains(path(name)) && error.contains(module))
+            EXPECT_TRUE(error.contains(path(name)) &&
+                        error.contains(modules + QLatin1Char('/') + QLatin1String(module)))
                 << error.toStdString();
             EXPECT_FALSE(partial.isOpen());
             partial.play();
