@@ -5,6 +5,8 @@
 //                       (libmpg123), a WAV (libsndfile) and a WMA (FFmpeg) (target 50 ms)
 //   OpenToFirstPcm      from the open of the file to its first 1,152 decoded frames, for the
 //                       MP3 and the WAV each through its own decoder and through FFmpeg's
+//   DecodeWholeTrack    the CPU that decoding alone takes while a track plays, as a share of
+//                       one core, for the same four
 //   ProbeLengths1000    Open, Length, Close of 1,000 MP3 files, as the total duration does (1 s)
 //   PlayMp3For20s       CPU of one core while a 192 kbit/s stereo MP3 plays through PulseAudio
 //                       for 20 s (target 1.0 %), and the memory playing adds (target 10 MB)
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -175,27 +178,37 @@ BENCHMARK(OpenToFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
+// The MP3 (0) and the WAV (1) through their own decoders, and (2, 3) the same files through
+// FFmpeg's: a source of that kind opened on that file; null when it does not open.
+struct Decoder {
+    audio::TrackFile track;
+    std::unique_ptr<audio::AudioSource> source;
+};
+std::unique_ptr<Decoder> decoderFor(std::int64_t arg) {
+    const bool own = arg < 2;
+    const audio::SourceKind kind = !own       ? audio::SourceKind::Ffmpeg
+                                   : arg == 0 ? audio::SourceKind::Mp3
+                                              : audio::SourceKind::Wav;
+    QString problem;
+    auto decoder =
+        std::make_unique<Decoder>(Decoder{audio::TrackFile::open(fileOf(arg % 2), &problem),
+                                          BenchPulse::get().backends->newSource(kind, {})});
+    if (!decoder->track.isOpen() || !decoder->source->open(decoder->track).isEmpty())
+        return nullptr;
+    return decoder;
+}
+
 // The decoding half of the above, without the output: the file opened, its source opened and
-// the first MPEG frame's worth of PCM read. The MP3 (0) and the WAV (1) through their own
-// decoders, and (2, 3) the same files through FFmpeg's.
+// the first MPEG frame's worth of PCM read (decoderFor's four cases).
 void OpenToFirstPcm(benchmark::State& state) {
     if (!BenchPulse::get().backends) {
         state.SkipWithError("the engine module did not load");
         return;
     }
-    audio::AudioBackends& backends = *BenchPulse::get().backends;
-    const bool own = state.range(0) < 2;
-    const QByteArray& file = fileOf(state.range(0) % 2);
-    const audio::SourceKind kind = !own                  ? audio::SourceKind::Ffmpeg
-                                   : state.range(0) == 0 ? audio::SourceKind::Mp3
-                                                         : audio::SourceKind::Wav;
     std::vector<std::int16_t> pcm(1152 * 2);
     for (auto _ : state) {
-        QString problem;
-        const audio::TrackFile track = audio::TrackFile::open(file, &problem);
-        std::unique_ptr<audio::AudioSource> source = backends.newSource(kind, {});
-        if (!track.isOpen() || !source->open(track).isEmpty() ||
-            source->read(pcm.data(), 1152) <= 0) {
+        const std::unique_ptr<Decoder> decoder = decoderFor(state.range(0));
+        if (!decoder || decoder->source->read(pcm.data(), 1152) <= 0) {
             state.SkipWithError("the file did not decode");
             return;
         }
@@ -206,6 +219,42 @@ BENCHMARK(OpenToFirstPcm)
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(50);
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Decoding a whole four-minute track as playing it does (blocks of 8,192 frames), without the
+// output: the CPU it takes as a share of one core while the track plays (decoding time over the
+// track's length), the floor of what playing it costs (decoderFor's four cases).
+void DecodeWholeTrack(benchmark::State& state) {
+    if (!BenchPulse::get().backends) {
+        state.SkipWithError("the engine module did not load");
+        return;
+    }
+    std::vector<std::int16_t> pcm(8192 * 2);
+    for (auto _ : state) {
+        const std::unique_ptr<Decoder> decoder = decoderFor(state.range(0));
+        if (!decoder) {
+            state.SkipWithError("the file did not decode");
+            return;
+        }
+        const double cpu0 = threadCpuSeconds();
+        std::int64_t frames = 0;
+        for (std::int64_t n; (n = decoder->source->read(pcm.data(), 8192)) > 0;)
+            frames += n;
+        const double cpu = threadCpuSeconds() - cpu0;
+        state.counters["percent_of_a_core"] =
+            100.0 * cpu / (double(frames) / double(decoder->source->format().rate));
+    }
+}
+BENCHMARK(DecodeWholeTrack)
+    ->ArgName("mp3_wav_mp3ffmpeg_wavffmpeg")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void ProbeLengths1000(benchmark::State& state) {
     Files::get();

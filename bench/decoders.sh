@@ -14,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/bench_audio_engine" --benchmark_filter='FirstOpen|FirstWma|OpenToFirst'
+"$build/bench/bench_audio_engine" --benchmark_filter='FirstOpen|FirstWma|OpenToFirst|DecodeWholeTrack'
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_total_duration"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
