@@ -38,12 +38,7 @@ void TYTrackBar::SetPosition(int value) {
     if (clamped == m_position)
         return;
     m_position = clamped;
-    // Painted with the window's next repaint, in one go with whatever else changed by then (a
-    // playback tick also changes the status bar): the thumb's place as painted and its new one.
-    if (m_dragging || !m_paintedCentre)
-        update();
-    else
-        update(ThumbBox(*m_paintedCentre).united(ThumbBox(ThumbCentre())));
+    repaint();
 }
 
 void TYTrackBar::MoveAsDragged(int position) {

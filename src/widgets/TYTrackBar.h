@@ -4,8 +4,8 @@
 // position alone (the press and the release are still reported).
 //
 // Property rules:
-//   - SetPosition clamps to Min..Max and repaints (with the window's next repaint) when the
-//     stored value changed; it raises no signal.
+//   - SetPosition clamps to Min..Max and repaints when the stored value changed; it raises
+//     no signal.
 //   - SetMax is ignored unless the value differs and is above Min; SetMin is ignored unless
 //     it differs and is below Max, so Max - Min is always at least 1. Neither re-clamps
 //     Position.
