@@ -13,7 +13,9 @@ constexpr std::int64_t kMaxChunkFrames = 32768;
 constexpr int kMaxChannels = 2; // PcmFormat carries 1 or 2
 } // namespace
 
-OutputFeed::OutputFeed() : chunk(static_cast<std::size_t>(kMaxChunkFrames * kMaxChannels)) {}
+// The block grows to its largest size only once a track plays: a feed made to open a file and
+// close it again (Insert Total Duration opens every row) stays small.
+OutputFeed::OutputFeed() : chunk(static_cast<std::size_t>(kChunkFrames * kMaxChannels)) {}
 
 bool OutputFeed::attach(std::unique_ptr<AudioSink> newSink, const PcmFormat& newFormat) {
     sink = std::move(newSink);
@@ -30,6 +32,8 @@ void OutputFeed::refill(AudioSource& source) {
     std::int64_t want = kChunkFrames;
     if (sink && written >= kChunkFrames)
         want = std::clamp(sink->writableFrames(), kChunkFrames, kMaxChunkFrames);
+    if (const auto samples = static_cast<std::size_t>(want * kMaxChannels); chunk.size() < samples)
+        chunk.resize(samples);
     const std::int64_t frames = source.read(chunk.data(), want);
     pos = 0;
     channels = source.format().channels;
