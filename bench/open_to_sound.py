@@ -19,7 +19,6 @@ own.
 Needs a display, the session bus and a private PulseAudio (bench/open_to_sound.sh sets them
 up).
 """
-import array
 import os
 import shutil
 import statistics
@@ -29,6 +28,7 @@ import tempfile
 import time
 
 import gm_songs
+from monitor import left_channel
 from player_process import stop
 from track_joins import RATE, SILENT, PipeCapture, first_sound_after, player_copy
 
@@ -56,10 +56,8 @@ def wait_for_silence(capture: PipeCapture, seconds: float = 0.3, timeout: float 
         if frames >= want:
             with open(capture.path, "rb") as f:
                 f.seek((frames - want) * 4)
-                raw = f.read(want * 4)
-            samples = array.array("h")
-            samples.frombytes(raw[: len(raw) // 4 * 4])
-            if all(abs(s) <= SILENT for s in samples[0::2]):
+                left = left_channel(f.read(want * 4))
+            if all(abs(s) <= SILENT for s in left):
                 return
         time.sleep(0.05)
 

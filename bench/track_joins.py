@@ -40,6 +40,7 @@ import tempfile
 import time
 
 import gm_songs
+from monitor import left_channel
 from player_process import install, stop, xdo
 
 RATE = 44100   # the capture's rate
@@ -260,13 +261,11 @@ def first_sound_after(capture: PipeCapture, frame: int, timeout: float = 20.0) -
     while time.monotonic() < deadline:
         with open(capture.path, "rb") as f:
             f.seek(checked * 4)
-            raw = f.read()
-        samples = array.array("h")
-        samples.frombytes(raw[: len(raw) // 4 * 4])
-        for i, s in enumerate(samples[0::2]):
+            left = left_channel(f.read())
+        for i, s in enumerate(left):
             if abs(s) > SILENT:
                 return checked + i
-        checked += len(samples) // 2
+        checked += len(left)
         time.sleep(0.005)
     return -1
 

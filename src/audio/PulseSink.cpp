@@ -148,13 +148,10 @@ bool PulseSink::failed() const {
 
 std::int64_t PulseSink::write(const std::int16_t* data, std::int64_t frames) {
     PulseLocked locked(*conn_);
-    if (failed())
+    const std::int64_t room = roomLocked();
+    if (room < 0)
         return -1;
-    const std::size_t room = pa_stream_writable_size(stream_);
-    if (room == static_cast<std::size_t>(-1))
-        return -1;
-    const std::int64_t n =
-        std::min<std::int64_t>(frames, static_cast<std::int64_t>(room / format_.bytesPerFrame()));
+    const std::int64_t n = std::min(frames, room);
     if (n <= 0)
         return 0;
     cancelDrain(); // more frames follow after all (the next track joined)
@@ -173,11 +170,15 @@ std::int64_t PulseSink::write(const std::int16_t* data, std::int64_t frames) {
 
 std::int64_t PulseSink::writableFrames() {
     PulseLocked locked(*conn_);
+    return std::max<std::int64_t>(0, roomLocked());
+}
+
+std::int64_t PulseSink::roomLocked() {
     if (failed())
-        return 0;
+        return -1;
     const std::size_t room = pa_stream_writable_size(stream_);
     return room == static_cast<std::size_t>(-1)
-               ? 0
+               ? -1
                : static_cast<std::int64_t>(room / format_.bytesPerFrame());
 }
 
@@ -194,9 +195,7 @@ void PulseSink::wait(int timeoutMs) {
                 return true;
             if (drainDone_)
                 return playedLocked() >= written_;
-            const std::size_t room = pa_stream_writable_size(stream_);
-            return !drainOp_ && room != static_cast<std::size_t>(-1) &&
-                   room >= static_cast<std::size_t>(format_.bytesPerFrame());
+            return !drainOp_ && roomLocked() >= 1;
         },
         timeoutMs);
     interrupted_ = false;

@@ -53,6 +53,8 @@ private:
     bool failed() const;
     void cancelDrain();
     std::int64_t playedLocked(); // playedFrames(), the main-loop lock held
+    // Frames the server takes now, or -1 when the stream has failed; the main-loop lock held.
+    std::int64_t roomLocked();
     // Lock held. Keeps `op` until it is done (cancelled by the destructor); null is ignored.
     void keepOperation(pa_operation* op);
     void sendVolume(const pa_cvolume& volume); // lock held
